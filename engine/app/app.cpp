@@ -1,0 +1,119 @@
+#include "engine/app/app.h"
+
+#include <charconv>
+#include <iostream>
+
+#include "engine/app/automation.h"
+#include "engine/app/dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/data/value_io.h"
+#include "engine/services/data_paths.h"
+#include "engine/services/remote_config.h"
+#include "engine/services/scene_manager.h"
+#include "engine/services/store.h"
+
+namespace eng {
+
+namespace {
+WindowRunner& window_runner() {
+    static WindowRunner r;
+    return r;
+}
+// The first level: build index 2 (0 boot, 1 main menu, 2 and up levels).
+constexpr int kFirstLevel = 2;
+}  // namespace
+
+void set_window_runner(WindowRunner runner) { window_runner() = std::move(runner); }
+
+int run_app(const AppOptions& opt) {
+    Engine engine;
+    if (opt.seed) engine.random().set_seed(*opt.seed);
+    const std::filesystem::path store_file = opt.store.empty() ? default_store_path() : std::filesystem::path(opt.store);
+    engine.set_store(Store::open(store_file));
+    if (!opt.remote_config.empty()) engine.remote_config().load_file(opt.remote_config, std::cerr);
+    engine.remote_config().start_fetch();
+
+    std::optional<Script> script;
+    try {
+        if (!opt.script.empty()) script = Script::load(opt.script);
+    } catch (const ScriptError& e) {
+        log_error(e.what());
+        return 3;
+    }
+
+    try {
+        engine.scenes().load_build_list();
+        int index = -1;
+        const std::string& s = opt.scene;
+        if (s.empty()) index = kFirstLevel;
+        else if (auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index); ec != std::errc() ||
+                                                                                     p != s.data() + s.size())
+            index = -1;
+        if (index >= 0) {
+            if (index >= engine.scenes().scene_count()) {
+                log_error("no scene with build index " + std::to_string(index) + " (the build list has " +
+                          std::to_string(engine.scenes().scene_count()) + ")");
+                return 2;
+            }
+            engine.scenes().load_now(index);
+        } else {
+            engine.scenes().load_now_path(s);
+        }
+    } catch (const LoadError& e) {
+        log_error(e.what());
+        return 2;
+    }
+
+    int64_t frames = 0;
+    int code = 0;
+    bool script_done = !script;
+    // Decides, before each frame, whether to run it.
+    auto before_frame = [&]() -> bool {
+        if (engine.quit_requested()) return false;
+        if (opt.frames >= 0 && frames >= opt.frames && script_done) return false;
+        if (script && !script_done) {
+            try {
+                script_done = !script->before_frame(engine);
+            } catch (const ScriptError& e) {
+                log_error(e.what());
+                code = 3;
+                return false;
+            } catch (const std::exception& e) {
+                log_error(std::string("script: ") + e.what());
+                code = 3;
+                return false;
+            }
+            if (script->quit_requested()) return false;
+            if (script_done && opt.frames >= 0 && frames >= opt.frames) return false;
+            if (script_done && opt.frames < 0 && opt.headless) return false;
+        }
+        ++frames;
+        return true;
+    };
+
+    if (!opt.headless && window_runner()) {
+        const int rc = window_runner()(engine, opt, before_frame);
+        if (rc != 0) return rc;
+    } else {
+        if (!opt.headless) log_info("no window backend in this build: running headless");
+        const int64_t limit = (opt.frames < 0 && !script) ? 60 : -1;
+        while (before_frame()) {
+            engine.run_frame(opt.frame_time);
+            if (limit >= 0 && frames >= limit) break;
+        }
+    }
+    engine.quit_step();
+    if (!opt.dump.empty()) {
+        try {
+            write_dump(engine, opt.dump);
+        } catch (const std::runtime_error& e) {
+            log_error(e.what());
+            return code ? code : 4;
+        }
+    }
+    return code;
+}
+
+}  // namespace eng

@@ -1,0 +1,283 @@
+#include "engine/app/automation.h"
+
+#include <cmath>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/data/assets.h"
+#include "engine/data/template_library.h"
+#include "engine/data/type_registry.h"
+#include "engine/input/input.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, have = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            have = true;
+        } else if (!quoted && (ch == ' ' || ch == '\t')) {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+        } else if (!quoted && ch == '#') {
+            break;
+        } else {
+            cur += ch;
+            have = true;
+        }
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+struct Arity {
+    const char* name;
+    size_t min, max;  // words after the command
+};
+const Arity kCommands[] = {
+    {"frames", 1, 1}, {"wait", 1, 1},   {"key", 2, 2},  {"mouse", 2, 3},      {"wheel", 1, 1},
+    {"touch", 2, 4},  {"call", 2, 3},   {"set", 3, 3},  {"spawn", 5, 8},      {"add", 2, 2},
+    {"remove", 1, 1}, {"screenshot", 1, 1}, {"dump", 1, 1}, {"quit", 0, 0},
+};
+
+double number(const std::string& w, bool* ok) {
+    try {
+        size_t used = 0;
+        const double d = std::stod(w, &used);
+        *ok = used == w.size() && std::isfinite(d);
+        return d;
+    } catch (...) {
+        *ok = false;
+        return 0;
+    }
+}
+
+json value_of(const std::string& w) {
+    try {
+        return json::parse(w);
+    } catch (...) {
+        return w;
+    }
+}
+
+// Field values in scripts: references name objects by path ({"id": "/A/B"}) or templates.
+class ScriptContext final : public LoadContext {
+public:
+    ScriptContext(Engine& e, std::string where) : engine_(e), where_(std::move(where)) {}
+    Object* object_by_id(const json& id) override {
+        Object* o = id.is_string() ? engine_.scene().find_path(id.get<std::string>()) : nullptr;
+        if (!o) fail("no object at " + id.dump());
+        return o;
+    }
+    Object* template_root(const std::string& path) override {
+        try {
+            return engine_.templates().get(path);
+        } catch (const LoadError& e) {
+            fail(e.what());
+        }
+    }
+    [[noreturn]] void fail(const std::string& what) override { throw ScriptError(where_ + ": " + what); }
+
+private:
+    Engine& engine_;
+    std::string where_;
+};
+
+}  // namespace
+
+Script Script::load(const std::string& file) {
+    std::string text;
+    try {
+        text = read_text_file(file);
+    } catch (const std::runtime_error& e) {
+        throw ScriptError(std::string("script ") + e.what());
+    }
+    return parse(text, file);
+}
+
+Script Script::parse(const std::string& text, const std::string& name) {
+    Script s;
+    s.name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    int n = 0;
+    while (std::getline(in, raw)) {
+        ++n;
+        Line line{n, split_words(raw)};
+        if (line.words.empty()) continue;
+        const Arity* a = nullptr;
+        for (const Arity& c : kCommands)
+            if (line.words[0] == c.name) a = &c;
+        if (!a) s.fail(line, "unknown command \"" + line.words[0] + "\"");
+        const size_t args = line.words.size() - 1;
+        if (args < a->min || args > a->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
+        s.lines_.push_back(std::move(line));
+    }
+    return s;
+}
+
+void Script::fail(const Line& line, const std::string& why) const {
+    throw ScriptError(name_ + ":" + std::to_string(line.number) + ": " + why);
+}
+
+bool Script::before_frame(Engine& engine) {
+    if (!release_key_.empty()) {
+        engine.input().key_event(release_key_, false);
+        release_key_.clear();
+    }
+    if (frames_left_ > 0) {
+        --frames_left_;
+        return true;
+    }
+    if (wait_until_ >= 0) {
+        if (engine.time().real() + 1e-9 < wait_until_) return true;
+        wait_until_ = -1;
+    }
+    while (next_ < lines_.size() && !quit_) {
+        const Line& line = lines_[next_++];
+        run(line, engine);
+        if (frames_left_ > 0) {
+            --frames_left_;
+            return true;
+        }
+        if (wait_until_ >= 0) return true;
+    }
+    return false;
+}
+
+void Script::run(const Line& line, Engine& engine) {
+    const auto& w = line.words;
+    const std::string& cmd = w[0];
+    auto num = [&](size_t i) {
+        bool ok = false;
+        const double d = number(w[i], &ok);
+        if (!ok) fail(line, "\"" + w[i] + "\" is not a number");
+        return d;
+    };
+    auto object_at = [&](const std::string& path) {
+        Object* o = engine.has_scene() ? engine.scene().find_path(path) : nullptr;
+        if (!o) fail(line, "no object at " + path);
+        return o;
+    };
+    auto component_and_member = [&](Object* o, const std::string& spec, std::string* member) {
+        const size_t dot = spec.find('.');
+        if (dot == std::string::npos) fail(line, "expected COMPONENT.NAME, got \"" + spec + "\"");
+        Component* c = o->get_component(spec.substr(0, dot));
+        if (!c) fail(line, o->path() + " has no " + spec.substr(0, dot) + " component");
+        *member = spec.substr(dot + 1);
+        return c;
+    };
+
+    if (cmd == "frames") {
+        const double n = num(1);
+        if (n < 0) fail(line, "a frame count is not negative");
+        frames_left_ = static_cast<int>(n);
+    } else if (cmd == "wait") {
+        const double s = num(1);
+        if (s < 0) fail(line, "a wait is not negative");
+        wait_until_ = engine.time().real() + s;
+    } else if (cmd == "key") {
+        if (w[1] == "down") engine.input().key_event(w[2], true);
+        else if (w[1] == "up") engine.input().key_event(w[2], false);
+        else if (w[1] == "tap") {
+            engine.input().key_event(w[2], true);
+            release_key_ = w[2];
+            frames_left_ = 1;
+        } else fail(line, "key takes down, up or tap");
+    } else if (cmd == "mouse") {
+        if (w[1] == "move") {
+            if (w.size() != 4) fail(line, "mouse move X Y");
+            engine.input().mouse_move(vec2(num(2), num(3)));
+        } else if (w[1] == "down" || w[1] == "up") {
+            if (w.size() != 3) fail(line, "mouse down|up left|right");
+            MouseButton b = MouseButton::Left;
+            if (w[2] == "right") b = MouseButton::Right;
+            else if (w[2] == "middle") b = MouseButton::Middle;
+            else if (w[2] != "left") fail(line, "mouse button is left, right or middle");
+            engine.input().mouse_button_event(b, w[1] == "down");
+        } else fail(line, "mouse takes move, down or up");
+    } else if (cmd == "wheel") {
+        engine.input().wheel_event(static_cast<float>(num(1)));
+    } else if (cmd == "touch") {
+        const int id = static_cast<int>(num(2));
+        if (w[1] == "up") {
+            if (w.size() != 3) fail(line, "touch up ID");
+            Input& in = engine.input();
+            vec2 at(0);
+            for (const Touch& t : in.touches())
+                if (t.fingerId == id) at = t.position;
+            in.touch_event(id, TouchPhase::Ended, at);
+        } else if (w[1] == "down" || w[1] == "move") {
+            if (w.size() != 5) fail(line, "touch down|move ID X Y");
+            engine.input().touch_event(id, w[1] == "down" ? TouchPhase::Began : TouchPhase::Moved,
+                                       vec2(num(3), num(4)));
+        } else fail(line, "touch takes down, move or up");
+    } else if (cmd == "call") {
+        Object* o = object_at(w[1]);
+        std::string method;
+        Component* c = component_and_member(o, w[2], &method);
+        const MethodInfo* m = c->type().find_method(method);
+        if (!m) fail(line, c->type_name() + " has no method " + method);
+        m->call(*c, w.size() > 3 ? value_of(w[3]) : json());
+    } else if (cmd == "set") {
+        Object* o = object_at(w[1]);
+        std::string field;
+        Component* c = component_and_member(o, w[2], &field);
+        const FieldInfo* f = c->type().find_field(field);
+        if (!f) fail(line, c->type_name() + " has no field " + field);
+        ScriptContext ctx(engine, name_ + ":" + std::to_string(line.number));
+        f->read(c, value_of(w[3]), ctx);
+    } else if (cmd == "spawn") {
+        if (!engine.has_scene()) fail(line, "no scene");
+        const vec3 pos(num(3), num(4), num(5));
+        vec3 rot(0);
+        if (w.size() >= 7) rot.x = static_cast<float>(num(6));
+        if (w.size() >= 8) rot.y = static_cast<float>(num(7));
+        if (w.size() >= 9) rot.z = static_cast<float>(num(8));
+        Object* o = nullptr;
+        if (w[2] == "-") {
+            o = engine.scene().create_object(w[1]);
+            o->transform().set_pose(pos, euler(rot));
+        } else {
+            Object* t = nullptr;
+            try {
+                t = engine.templates().get(w[2]);
+            } catch (const LoadError& e) {
+                fail(line, e.what());
+            }
+            o = engine.scene().instantiate(*t, pos, euler(rot));
+            o->set_name(w[1]);
+        }
+    } else if (cmd == "add") {
+        Object* o = object_at(w[1]);
+        if (!o->add_component(w[2])) fail(line, "unknown component type " + w[2]);
+    } else if (cmd == "remove") {
+        engine.scene().destroy(object_at(w[1]));
+    } else if (cmd == "screenshot") {
+        if (!screenshot) log_warning(name_ + ":" + std::to_string(line.number) + ": no window, no screenshot");
+        else screenshot(w[1]);
+    } else if (cmd == "dump") {
+        try {
+            write_dump(engine, w[1]);
+        } catch (const std::runtime_error& e) {
+            fail(line, e.what());
+        }
+    } else if (cmd == "quit") {
+        quit_ = true;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#include "engine/app/dump.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/data/type_registry.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+std::vector<DumpSection>& sections() {
+    static std::vector<DumpSection> s;
+    return s;
+}
+}  // namespace
+
+void add_dump_section(DumpSection section) { sections().push_back(std::move(section)); }
+
+json dump_scene(Engine& engine) {
+    Time& t = engine.time();
+    json d;
+    d["frame"] = t.frame();
+    d["gameTime"] = t.frame_game();
+    d["realTime"] = t.real();
+    d["timeScale"] = t.scale();
+    d["fixedDeltaTime"] = t.fixed_step();
+    d["physicsSteps"] = t.physics_steps();
+    d["settings"] = json::object();
+    json objects = json::array();
+    std::map<std::string, int> tags;
+    int active = 0;
+    if (engine.has_scene()) {
+        Scene& s = engine.scene();
+        d["scene"] = s.name();
+        d["buildIndex"] = s.build_index();
+        for (Object* o : s.objects()) {
+            if (o->active_in_hierarchy()) {
+                ++active;
+                ++tags[o->tag()];
+            }
+            json jo;
+            jo["path"] = o->path();
+            jo["tag"] = o->tag();
+            jo["layer"] = o->layer();
+            jo["active"] = o->active_in_hierarchy();
+            jo["position"] = write_value(o->transform().position());
+            jo["rotation"] = write_value(o->transform().rotation());
+            json comps = json::array();
+            for (auto& c : o->components()) {
+                json jc;
+                jc["type"] = c->type_name();
+                jc["enabled"] = c->enabled();
+                for (const FieldInfo* f : c->type().all_fields()) jc[f->name] = f->write(c.get());
+                comps.push_back(std::move(jc));
+            }
+            jo["components"] = std::move(comps);
+            objects.push_back(std::move(jo));
+        }
+    }
+    d["counts"] = {{"objects", active}, {"rigidbodies", 0}, {"tags", tags}};
+    d["objects"] = std::move(objects);
+    d["terrains"] = json::array();
+    for (auto& s : sections()) s(d);
+    return d;
+}
+
+void write_dump(Engine& engine, const std::string& file) {
+    const json d = dump_scene(engine);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error(file + ": cannot write the dump: " + std::strerror(errno));
+    out << d.dump(1) << '\n';
+    if (!out) throw std::runtime_error(file + ": cannot write the dump");
+}
+
+}  // namespace eng

@@ -1,0 +1,4 @@
+target_sources(rubble_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/automation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dump.cpp)

@@ -1,0 +1,18 @@
+#pragma once
+// Where asset paths point: shipped data in assets/, generated data in the build's gen/ folder.
+#include <filesystem>
+#include <string>
+
+namespace eng {
+
+// Folder of shipped assets and of generated ones ("gen/..." paths).
+void set_asset_dirs(const std::filesystem::path& assets, const std::filesystem::path& generated);
+const std::filesystem::path& asset_dir();
+const std::filesystem::path& generated_dir();
+// File of an asset path such as "scenes/level1.json" or "gen/textures/brick.png".
+// Throws std::runtime_error for absolute paths or paths that climb out with "..".
+std::filesystem::path asset_file(const std::string& asset_path);
+// Whole file as text; throws std::runtime_error naming the file and the reason.
+std::string read_text_file(const std::filesystem::path& file);
+
+}  // namespace eng

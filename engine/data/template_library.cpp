@@ -1,0 +1,45 @@
+#include "engine/data/template_library.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/data/assets.h"
+#include "engine/data/scene_file.h"
+#include "engine/data/value_io.h"
+
+namespace eng {
+
+TemplateLibrary::TemplateLibrary() : made_(std::make_unique<Scene>("templates", false)) {}
+TemplateLibrary::~TemplateLibrary() = default;
+
+Object* TemplateLibrary::get(const std::string& asset_path) {
+    if (auto it = roots_.find(asset_path); it != roots_.end()) return it->second;
+    if (std::find(loading_.begin(), loading_.end(), asset_path) != loading_.end())
+        throw LoadError(asset_path + ": the template contains itself");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(read_text_file(asset_file(asset_path)));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw LoadError(asset_path + ": not valid JSON: " + e.what());
+    } catch (const std::runtime_error& e) {
+        throw LoadError(e.what());
+    }
+    loading_.push_back(asset_path);
+    auto scene = std::make_unique<Scene>(asset_path, false);
+    Object* root = nullptr;
+    try {
+        root = build_objects(doc, asset_path, *scene, *this);
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
+    loading_.pop_back();
+    if (!root || scene->roots().size() != 1) throw LoadError(asset_path + ": a template file holds exactly one root object");
+    files_[asset_path] = std::move(scene);
+    roots_[asset_path] = root;
+    return root;
+}
+
+Object* TemplateLibrary::create(const std::string& name) { return made_->create_object(name); }
+
+}  // namespace eng

@@ -1,0 +1,183 @@
+#include "engine/data/value_io.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+std::string LoadContext::place_text() const {
+    std::string s;
+    for (const auto& p : place) s += (s.empty() ? "" : ", ") + p;
+    return s;
+}
+
+Object* Remap::object(Object* o) const {
+    if (!o || !objects) return o;
+    auto it = objects->find(o);
+    return it == objects->end() ? o : it->second;
+}
+
+Component* Remap::component(Component* c) const {
+    if (!c || !components) return c;
+    auto it = components->find(c);
+    return it == components->end() ? c : it->second;
+}
+
+static float number(const json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const double d = j.get<double>();
+    if (!std::isfinite(d)) ctx.fail("expected a finite number");
+    return static_cast<float>(d);
+}
+
+void read_value(const json& j, bool& v, LoadContext& ctx) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else ctx.fail("expected true or false");
+}
+
+void read_value(const json& j, int& v, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("expected a whole number");
+    v = j.get<int>();
+}
+
+void read_value(const json& j, float& v, LoadContext& ctx) { v = number(j, ctx); }
+void read_value(const json& j, double& v, LoadContext& ctx) { v = number(j, ctx); }
+
+void read_value(const json& j, std::string& v, LoadContext& ctx) {
+    if (!j.is_string()) ctx.fail("expected a string");
+    v = j.get<std::string>();
+}
+
+template <int N, class V>
+static void read_floats(const json& j, V& v, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i) v[i] = number(j[static_cast<size_t>(i)], ctx);
+}
+
+void read_value(const json& j, vec2& v, LoadContext& ctx) { read_floats<2>(j, v, ctx); }
+void read_value(const json& j, vec3& v, LoadContext& ctx) { read_floats<3>(j, v, ctx); }
+void read_value(const json& j, vec4& v, LoadContext& ctx) { read_floats<4>(j, v, ctx); }
+
+void read_value(const json& j, quat& v, LoadContext& ctx) {
+    // Three numbers are Euler degrees; four are x, y, z, w.
+    if (j.is_array() && j.size() == 3) {
+        vec3 e;
+        read_floats<3>(j, e, ctx);
+        v = euler(e);
+        return;
+    }
+    vec4 q;
+    read_floats<4>(j, q, ctx);
+    v = glm::normalize(quat(q.w, q.x, q.y, q.z));
+}
+
+void read_value(const json& j, Ref<Object>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (j.is_object() && j.contains("id")) {
+        v = ctx.object_by_id(j["id"]);
+        return;
+    }
+    if (j.is_object() && j.contains("template")) {
+        if (!j["template"].is_string()) ctx.fail("a template reference names a file");
+        v = ctx.template_root(j["template"].get<std::string>());
+        return;
+    }
+    ctx.fail(R"(expected null, {"id": N} or {"template": "path"})");
+}
+
+Component* read_component_ref(const json& j, LoadContext& ctx, Object** holder) {
+    *holder = nullptr;
+    if (j.is_null()) return nullptr;
+    Object* o = nullptr;
+    if (j.is_object() && j.contains("id")) o = ctx.object_by_id(j["id"]);
+    else if (j.is_object() && j.contains("template")) {
+        if (!j["template"].is_string()) ctx.fail("a template reference names a file");
+        o = ctx.template_root(j["template"].get<std::string>());
+    } else ctx.fail(R"(expected null, {"id": N} or {"template": "path"})");
+    *holder = o;
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) ctx.fail("\"component\" names a type");
+        Component* c = o->get_component(j["component"].get<std::string>());
+        if (!c) ctx.fail("the referenced object has no " + j["component"].get<std::string>() + " component");
+        return c;
+    }
+    return nullptr;
+}
+
+json write_value(bool v) { return v; }
+json write_value(int v) { return v; }
+json write_value(float v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+json write_value(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+json write_value(const std::string& v) { return v; }
+json write_value(const vec2& v) { return json::array({v.x, v.y}); }
+json write_value(const vec3& v) { return json::array({v.x, v.y, v.z}); }
+json write_value(const vec4& v) { return json::array({v.x, v.y, v.z, v.w}); }
+json write_value(const quat& v) { return json::array({v.x, v.y, v.z, v.w}); }
+
+json write_value(const Ref<Object>& v) {
+    const Object* o = v.get();
+    if (!o) return nullptr;
+    return o->scene().running() ? json(o->path()) : json("template " + o->name());
+}
+
+json write_component_ref(const Component* c) {
+    if (!c) return nullptr;
+    return write_value(Ref<Object>(c->object())).get<std::string>() + ":" + c->type_name();
+}
+
+void remap_value(Ref<Object>& v, const Remap& r) {
+    if (v.raw()) v = Ref<Object>(r.object(v.get()));
+}
+
+bool arg_bool(const json& a) {
+    if (a.is_boolean()) return a.get<bool>();
+    if (a.is_number()) return a.get<double>() != 0;
+    if (a.is_string()) return a.get<std::string>() == "true" || a.get<std::string>() == "1";
+    return false;
+}
+
+int arg_int(const json& a) {
+    if (a.is_number()) {
+        const double d = a.get<double>();
+        return std::isfinite(d) ? static_cast<int>(d) : 0;
+    }
+    if (a.is_boolean()) return a.get<bool>() ? 1 : 0;
+    if (a.is_string()) {
+        try {
+            return std::stoi(a.get<std::string>());
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+float arg_float(const json& a) {
+    if (a.is_number()) return a.get<float>();
+    if (a.is_boolean()) return a.get<bool>() ? 1.f : 0.f;
+    if (a.is_string()) {
+        try {
+            const float f = std::stof(a.get<std::string>());
+            return std::isfinite(f) ? f : 0.f;
+        } catch (...) {
+            return 0.f;
+        }
+    }
+    return 0.f;
+}
+
+std::string arg_string(const json& a) {
+    if (a.is_string()) return a.get<std::string>();
+    if (a.is_null()) return {};
+    return a.dump();
+}
+
+}  // namespace eng

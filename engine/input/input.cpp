@@ -1,0 +1,115 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+constexpr int kMouseTouchId = -1;
+}
+
+void Input::begin_frame() {
+    down_.clear();
+    up_.clear();
+    for (int i = 0; i < 3; ++i) mouse_down_[i] = mouse_up_[i] = false;
+    mouse_delta_ = vec2(0);
+    wheel_ = 0;
+    // Ended touches leave; the rest become stationary until they move.
+    std::erase_if(touches_, [this](const Touch& t) {
+        const bool gone = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (gone) touch_last_.erase(t.fingerId);
+        return gone;
+    });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = vec2(0);
+    }
+}
+
+void Input::key_event(const std::string& key, bool down) {
+    if (down) {
+        if (!held_.count(key)) down_.insert(key);
+        held_.insert(key);
+    } else {
+        if (held_.count(key)) up_.insert(key);
+        held_.erase(key);
+    }
+}
+
+void Input::mouse_move(vec2 p) {
+    mouse_delta_ += p - mouse_;
+    mouse_ = p;
+    if (mouse_as_touch_ && mouse_held_[0]) touch_event(kMouseTouchId, TouchPhase::Moved, p);
+}
+
+void Input::mouse_button_event(MouseButton b, bool down) {
+    const int i = static_cast<int>(b);
+    if (down && !mouse_held_[i]) mouse_down_[i] = true;
+    if (!down && mouse_held_[i]) mouse_up_[i] = true;
+    mouse_held_[i] = down;
+    if (mouse_as_touch_ && b == MouseButton::Left)
+        touch_event(kMouseTouchId, down ? TouchPhase::Began : TouchPhase::Ended, mouse_);
+}
+
+void Input::wheel_event(float steps) { wheel_ += steps; }
+
+void Input::touch_event(int id, TouchPhase phase, vec2 p) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+    if (phase == TouchPhase::Began || it == touches_.end()) {
+        if (it == touches_.end()) {
+            touches_.push_back(Touch{id, p, vec2(0), TouchPhase::Began});
+            touch_last_[id] = p;
+            return;
+        }
+    }
+    it->deltaPosition += p - it->position;
+    it->position = p;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) it->phase = phase;
+    else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+}
+
+void Input::set_screen_size(int w, int h) {
+    screen_w_ = std::max(w, 1);
+    screen_h_ = std::max(h, 1);
+}
+
+bool Input::GetKey(const std::string& k) const { return held_.count(k) > 0; }
+bool Input::GetKeyDown(const std::string& k) const { return down_.count(k) > 0; }
+bool Input::GetKeyUp(const std::string& k) const { return up_.count(k) > 0; }
+
+static int button_index(int b) { return b < 0 || b > 2 ? 0 : b; }
+bool Input::GetMouseButton(int b) const { return mouse_held_[button_index(b)]; }
+bool Input::GetMouseButtonDown(int b) const { return mouse_down_[button_index(b)]; }
+bool Input::GetMouseButtonUp(int b) const { return mouse_up_[button_index(b)]; }
+
+bool Input::GetButton(const std::string& name) const {
+    if (name == "Fire1") return GetMouseButton(0) || GetKey("left ctrl");
+    if (name == "Jump") return GetKey("space");
+    if (name == "Cancel") return GetKey("escape");
+    return GetKey(name);
+}
+
+bool Input::GetButtonDown(const std::string& name) const {
+    if (name == "Fire1") return GetMouseButtonDown(0) || GetKeyDown("left ctrl");
+    if (name == "Jump") return GetKeyDown("space");
+    if (name == "Cancel") return GetKeyDown("escape");
+    return GetKeyDown(name);
+}
+
+float Input::GetAxis(const std::string& name) const {
+    auto pair = [this](const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+        float v = 0;
+        if (GetKey(pos1) || GetKey(pos2)) v += 1;
+        if (GetKey(neg1) || GetKey(neg2)) v -= 1;
+        return v;
+    };
+    if (name == "Horizontal") return pair("a", "left", "d", "right");
+    if (name == "Vertical") return pair("s", "down", "w", "up");
+    // Mouse motion in the units mouse-look expects (a tenth of a pixel).
+    if (name == "Mouse X") return mouse_delta_.x * 0.1f;
+    if (name == "Mouse Y") return mouse_delta_.y * 0.1f;
+    if (name == "Mouse ScrollWheel") return wheel_ * 0.1f;
+    return 0;
+}
+
+}  // namespace eng

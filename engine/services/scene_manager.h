@@ -1,0 +1,60 @@
+#pragma once
+// The build list (index -> scene file) and scene loading, at once or in the background.
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Engine;
+
+// Progress of a background scene load; done once the new scene is active.
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+
+private:
+    friend class SceneManager;
+    std::string path_;
+    int index_ = -1;
+    std::future<nlohmann::json> parsed_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine) : engine_(engine) {}
+    // Reads the build list file (JSON {"scenes": [path, ...]}); throws LoadError.
+    void load_build_list(const std::string& asset_path = "build.json");
+    int scene_count() const { return static_cast<int>(list_.size()); }
+    // Scene file of a build index; empty when out of range.
+    std::string scene_path(int index) const;
+    // Build index of the active scene (-1 when it came from a path).
+    int active_index() const;
+
+    // Replaces the active scene now (between frames only). Throws LoadError; the old scene stays.
+    void load_now(int index);
+    void load_now_path(const std::string& asset_path, int index = -1);
+    // Asks for the change at the end of this frame.
+    void LoadScene(int index);
+    // Parses in the background; builds and activates at the end of a later frame.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
+    // Frame loop use: carries out the change asked for, if any.
+    void finish_frame();
+
+private:
+    Engine& engine_;
+    std::vector<std::string> list_;
+    int pending_index_ = -1;
+    std::vector<std::shared_ptr<AsyncLoad>> async_;
+};
+
+}  // namespace eng

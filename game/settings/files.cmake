@@ -1,0 +1,1 @@
+target_sources(rubble_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/scenesettings.cpp)

@@ -1,0 +1,121 @@
+#include "game/settings/scenesettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/services/remote_config.h"
+#include "engine/services/scene_manager.h"
+#include "engine/services/store.h"
+
+namespace game {
+
+void scenesettings::describe(eng::Describe<scenesettings>& d) {
+    RUBBLE_FIELD(d, dust);
+    RUBBLE_FIELD(d, ExplMult);
+    RUBBLE_FIELD(d, ProDest);
+    RUBBLE_FIELD(d, Collapses);
+    RUBBLE_FIELD(d, TerDeform);
+    RUBBLE_FIELD(d, Light);
+    RUBBLE_FIELD(d, Smoke);
+    RUBBLE_FIELD(d, AdditionDebs);
+    RUBBLE_FIELD(d, loadscrn);
+    RUBBLE_FIELD(d, loadcam);
+    RUBBLE_FIELD(d, loadpanel);
+    RUBBLE_METHOD(d, SetSpeed);
+    RUBBLE_METHOD(d, Load);
+}
+
+void scenesettings::Awake() {
+    eng::Store& st = eng::engine().store();
+    SS = this;
+    NP = !st.HasKey("NP");
+    type = st.GetInt("type", 0);
+    Scat = st.GetFloat("Scat", 0);
+    if (st.HasKey("col")) col = st.GetInt("col");
+    if (st.HasKey("glas")) glas = st.GetInt("glas");
+    debries = st.HasKey("debries") ? st.GetInt("debries") : 10;
+    if (st.HasKey("explosion")) explosion = st.GetInt("explosion");
+    if (st.HasKey("explosionpack")) explosionpack = st.GetInt("explosionpack");
+    if (st.HasKey("reloadmultiply")) reloadmultiply = st.GetFloat("reloadmultiply");
+    if (st.HasKey("sens")) sens = st.GetFloat("sens");
+    if (st.HasKey("MscV")) MscV = st.GetFloat("MscV");
+    if (st.HasKey("FXV")) FXV = st.GetFloat("FXV");
+    if (st.HasKey("FOV")) FOV = st.GetFloat("FOV");
+    rate = st.GetFloat("GameSpeed", 0.3f);
+    ProDest = st.HasKey("ColDamage");
+    Smoke = !st.HasKey("NoSmoke");
+    Light = !st.HasKey("NoLight");
+    Collapses = !st.HasKey("NoCollapses");
+    if (!st.HasKey("type")) ProDest = false;
+    TerDeform = false;
+    const float local = st.GetFloat("ExplosionMult", 2);
+    const float remote = eng::engine().remote_config().GetFloat("ExplosionMult", local);
+    // A non-number from either side falls back to the shipped default before clamping.
+    ExplMult = std::clamp(std::isfinite(remote) ? remote : 2.f, 0.25f, 4.f);
+    st.SetFloat("ExplosionMult", ExplMult);
+    SetSpeed();
+}
+
+void scenesettings::Start() { NP = false; }
+
+void scenesettings::OnDestroy() {
+    if (SS == this) SS = nullptr;
+}
+
+void scenesettings::SetSpeed() {
+    eng::Time& t = eng::time();
+    t.set_scale(rate);
+    if (t.scale() < 0.005f) return;
+    t.set_fixed_step(t.scale() * 0.03f / FDT);
+    eng::engine().store().SetFloat("GameSpeed", rate);
+}
+
+void scenesettings::Load(int lvl) {
+    if (!loadscrn.empty()) {
+        loadpanel = loadscrn[static_cast<size_t>(eng::random().range(0, static_cast<int>(loadscrn.size())))];
+        if (eng::Object* p = loadpanel.get(); p && !p->active_in_hierarchy()) p->set_active(true);
+    }
+    start_sequence(Loading(lvl));
+}
+
+eng::Seq scenesettings::Loading(int lvl) {
+    if (eng::Object* cam = loadcam.get()) cam->set_active(true);
+    co_await eng::wait_game(0.5);
+    auto op = eng::engine().scenes().LoadSceneAsync(lvl);
+    while (!op->isDone()) co_await eng::wait_frame();
+    if (eng::Object* p = loadpanel.get()) p->set_active(false);
+    if (eng::Object* cam = loadcam.get()) cam->set_active(false);
+}
+
+void register_settings() {
+    eng::register_type<scenesettings>("scenesettings");
+    eng::add_dump_section([](nlohmann::json& d) {
+        auto& s = d["settings"];
+        s["NP"] = scenesettings::NP;
+        s["type"] = scenesettings::type;
+        s["col"] = scenesettings::col;
+        s["glas"] = scenesettings::glas;
+        s["liteexpl"] = scenesettings::liteexpl;
+        s["debries"] = scenesettings::debries;
+        s["explosion"] = scenesettings::explosion;
+        s["explosionpack"] = scenesettings::explosionpack;
+        s["reloadmultiply"] = scenesettings::reloadmultiply;
+        s["rate"] = scenesettings::rate;
+        s["FDT"] = scenesettings::FDT;
+        s["sens"] = scenesettings::sens;
+        s["MscV"] = scenesettings::MscV;
+        s["FXV"] = scenesettings::FXV;
+        s["MastV"] = scenesettings::MastV;
+        s["FOV"] = scenesettings::FOV;
+        s["Scat"] = scenesettings::Scat;
+        if (scenesettings* ss = scenesettings::SS) {
+            for (const eng::FieldInfo* f : ss->type().all_fields()) s[f->name] = f->write(ss);
+        }
+        s["SS"] = scenesettings::SS != nullptr;
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// The rubble executable: options, game registration, then the engine's run.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/app.h"
+#include "engine/services/data_paths.h"
+#include "engine/services/store_command.h"
+#include "game/register_game.h"
+
+int main(int argc, char** argv) {
+    // "rubble store ..." shows and edits the key-value store.
+    if (argc >= 2 && std::string(argv[1]) == "store") {
+        std::vector<std::string> args;
+        std::string store;
+        for (int i = 2; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--store" && i + 1 < argc) store = argv[++i];
+            else if (a.rfind("--store=", 0) == 0) store = a.substr(8);
+            else args.push_back(a);
+        }
+        return eng::store_command(args, store.empty() ? eng::default_store_path() : std::filesystem::path(store),
+                                  std::cout, std::cerr);
+    }
+
+    CLI::App cli{"Rubble: a physics destruction sandbox"};
+    eng::AppOptions opt;
+    uint64_t seed = 0;
+    bool windowed = false;
+    cli.add_flag("--headless", opt.headless, "Run without a window, GL or audio, on a simulated clock");
+    cli.add_option("--scene", opt.scene, "Scene to start: build index or asset path");
+    cli.add_option("--frames", opt.frames, "Stop after this many frames");
+    auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random source");
+    cli.add_option("--store", opt.store, "Key-value store file (default: the user's data folder)");
+    cli.add_option("--remote-config", opt.remote_config, "JSON file with remote configuration values");
+    cli.add_option("--script", opt.script, "Automation script to run");
+    cli.add_option("--dump", opt.dump, "Write a JSON picture of the scene here at the end");
+    cli.add_option("--frame-time", opt.frame_time, "Simulated seconds per frame when headless")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--controls", opt.controls, "Control scheme")->check(CLI::IsMember({"desktop", "touch"}));
+    cli.add_flag("--fullscreen", opt.fullscreen, "Start in full screen");
+    cli.add_flag("--windowed", windowed, "Start in a window");
+    cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(160, 16384));
+    cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(120, 16384));
+    CLI11_PARSE(cli, argc, argv);
+    if (*seed_opt) opt.seed = seed;
+    if (windowed) opt.fullscreen = false;
+
+    game::register_game();
+    return eng::run_app(opt);
+}
