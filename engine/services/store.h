@@ -1,0 +1,109 @@
+#pragma once
+// The persistent key-value store: one SQLite table, WAL, every write committed at once.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+// One stored key as the store command and the tests see it.
+struct StoreEntry {
+    // The value type of a key; a key has exactly one.
+    enum class StoreType { Int, Float, String };
+
+    std::string key;         // the key as stored
+    StoreType type;          // which Get* reads it
+    std::string value_text;  // decimal int, shortest round-trip float, or the string itself
+};
+
+// Shortest text that reads back as exactly `value` ("0.3", "2", "1e+20", "inf").
+std::string format_store_float(float value);
+
+// A SQLite-backed key-value store. Main thread only. A flag is a string key holding ""
+// whose presence is all that counts. Writes are committed before Set*/DeleteKey return,
+// unless a StoreGroup is open.
+class Store {
+public:
+    // Opens (or creates, with its folders) the store at `file`. A file that is not a usable
+    // store is renamed to "<file>.damaged-<YYYYmmdd-HHMMSS>" and a fresh store is started;
+    // if no file can be used at all, an in-memory store is returned. Never null. Each such
+    // event is one line on `messages`, which must outlive the store (later write errors go
+    // there too).
+    static std::unique_ptr<Store> open(const std::filesystem::path& file,
+                                       std::ostream& messages = std::cerr);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // True when the key exists, whatever its type.
+    bool HasKey(const std::string& key) const;
+    // Removes the key; nothing happens if it is absent.
+    void DeleteKey(const std::string& key);
+
+    // The key's value, or `def` when it is absent or holds another type.
+    int GetInt(const std::string& key, int def = 0) const;
+    // As GetInt; a stored value that is not a finite float also gives `def`.
+    float GetFloat(const std::string& key, float def = 0) const;
+    // As GetInt.
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    // Stores the value, replacing any value and type the key had.
+    void SetInt(const std::string& key, int value);
+    // As SetInt, bit-exact. Infinity and NaN are refused with a message; the old value stays.
+    void SetFloat(const std::string& key, float value);
+    // As SetInt; may hold any bytes, "" makes a flag.
+    void SetString(const std::string& key, const std::string& value);
+
+    // The key with its type and value as text, or nothing if absent.
+    std::optional<StoreEntry> find(const std::string& key) const;
+    // Every key, sorted by key (byte order).
+    std::vector<StoreEntry> list() const;
+
+    // The file this store was asked to use (even when it fell back to memory).
+    const std::filesystem::path& path() const { return path_; }
+    // False when the store lives in memory only and is lost at exit.
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class StoreGroup;
+    struct Statements;
+
+    Store(sqlite3* db, std::filesystem::path path, bool persistent, std::ostream& messages);
+    // Runs a prepared write (already bound) as its own commit or inside the open group.
+    void run_write(sqlite3_stmt* stmt, const std::string& key, const char* action);
+    // Steps the cached lookup for `key`; true while its row is current.
+    bool lookup(const std::string& key) const;
+    // Prints one line about a failed SQLite call.
+    void report(const std::string& what) const;
+    void begin_group();
+    void end_group();
+
+    sqlite3* db_;
+    std::unique_ptr<Statements> stmts_;
+    std::filesystem::path path_;
+    bool persistent_;
+    std::ostream* messages_;
+    int group_depth_ = 0;
+};
+
+// Keeps one transaction open while alive, so many writes share one commit. Groups nest:
+// an inner group joins the outer one, and the commit happens when the outermost ends.
+// The store must outlive the group.
+class StoreGroup {
+public:
+    explicit StoreGroup(Store& store);
+    ~StoreGroup();
+    StoreGroup(const StoreGroup&) = delete;
+    StoreGroup& operator=(const StoreGroup&) = delete;
+
+private:
+    Store& store_;
+};
+
+}  // namespace eng

@@ -1,0 +1,138 @@
+#include "engine/services/store_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <system_error>
+
+#include "engine/services/store.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* usage =
+    "usage: rubble store list\n"
+    "       rubble store get KEY\n"
+    "       rubble store set KEY int|float|string VALUE\n"
+    "       rubble store delete KEY\n";
+
+const char* type_word(StoreEntry::StoreType type) {
+    switch (type) {
+        case StoreEntry::StoreType::Int: return "int";
+        case StoreEntry::StoreType::Float: return "float";
+        case StoreEntry::StoreType::String: return "string";
+    }
+    return "?";
+}
+
+std::string escaped(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': result += "\\\\"; break;
+            case '\t': result += "\\t"; break;
+            case '\n': result += "\\n"; break;
+            case '\r': result += "\\r"; break;
+            default: result += c;
+        }
+    }
+    return result;
+}
+
+// Whole-text parses: "12abc", " 12", "" and out-of-range values are refused.
+template <class T>
+bool parse_whole(const std::string& text, T& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // from_chars takes no '+', but a person may well type one.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc{} && end == last && first != last;
+}
+
+int bad_value(std::ostream& err, const std::string& value, const char* what) {
+    err << "store: \"" << value << "\" is not " << what << "; nothing was written\n";
+    return 2;
+}
+
+// Read-only verbs on a missing file answer "empty" instead of creating the file.
+bool store_missing(const fs::path& file) {
+    std::error_code ec;
+    return !fs::exists(file, ec);
+}
+
+int absent(std::ostream& err, const std::string& key, const fs::path& file) {
+    err << "store: no key \"" << key << "\" in " << file << '\n';
+    return 1;
+}
+
+}  // namespace
+
+int store_command(const std::vector<std::string>& args, const fs::path& store_file,
+                  std::ostream& out, std::ostream& err) {
+    const std::string verb = args.empty() ? std::string() : args[0];
+    const bool known_shape = (verb == "list" && args.size() == 1) ||
+                             ((verb == "get" || verb == "delete") && args.size() == 2) ||
+                             (verb == "set" && args.size() == 4);
+    if (!known_shape) {
+        if (!verb.empty() && verb != "list" && verb != "get" && verb != "set" && verb != "delete")
+            err << "store: unknown command \"" << verb << "\"\n";
+        err << usage;
+        return 2;
+    }
+
+    if (verb == "list") {
+        if (store_missing(store_file)) return 0;
+        std::unique_ptr<Store> store = Store::open(store_file, err);
+        for (const StoreEntry& entry : store->list())
+            out << escaped(entry.key) << '\t' << type_word(entry.type) << '\t'
+                << escaped(entry.value_text) << '\n';
+        return store->persistent() ? 0 : 1;
+    }
+
+    const std::string& key = args[1];
+    if (verb == "get" || verb == "delete") {
+        if (store_missing(store_file)) return absent(err, key, store_file);
+        std::unique_ptr<Store> store = Store::open(store_file, err);
+        if (!store->persistent()) return 1;
+        if (verb == "get") {
+            std::optional<StoreEntry> entry = store->find(key);
+            if (!entry) return absent(err, key, store_file);
+            out << entry->value_text << '\n';
+            return 0;
+        }
+        if (!store->HasKey(key)) return absent(err, key, store_file);
+        store->DeleteKey(key);
+        return store->HasKey(key) ? 1 : 0;
+    }
+
+    // set: check the value before the store is even opened, so a bad one writes nothing.
+    const std::string& type = args[2];
+    const std::string& text = args[3];
+    int int_value = 0;
+    float float_value = 0;
+    if (type == "int") {
+        if (!parse_whole(text, int_value)) return bad_value(err, text, "a whole number in int range");
+    } else if (type == "float") {
+        if (!parse_whole(text, float_value) || !std::isfinite(float_value))
+            return bad_value(err, text, "a finite number in float range");
+    } else if (type != "string") {
+        err << "store: unknown type \"" << type << "\" (int, float or string)\n" << usage;
+        return 2;
+    }
+    std::unique_ptr<Store> store = Store::open(store_file, err);
+    if (!store->persistent()) return 1;
+    if (type == "int") store->SetInt(key, int_value);
+    else if (type == "float") store->SetFloat(key, float_value);
+    else store->SetString(key, text);
+    // Read it back: a write that failed has already printed why.
+    std::optional<StoreEntry> written = store->find(key);
+    const std::string expected = type == "float" ? format_store_float(float_value)
+                                 : type == "int" ? std::to_string(int_value) : text;
+    return written && type_word(written->type) == type && written->value_text == expected ? 0 : 1;
+}
+
+}  // namespace eng
