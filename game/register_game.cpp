@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "engine/app/register_engine.h"
 #include "game/settings/scenesettings.h"
 
 namespace game {
@@ -8,6 +9,7 @@ void register_game() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::register_engine();
     register_settings();
 }
 

@@ -229,14 +229,14 @@ void Script::run(const Line& line, Engine& engine) {
         Object* o = object_at(w[1]);
         std::string method;
         Component* c = component_and_member(o, w[2], &method);
-        const MethodInfo* m = c->type().find_method(method);
+        const MethodInfo* m = c->type_info().find_method(method);
         if (!m) fail(line, c->type_name() + " has no method " + method);
         m->call(*c, w.size() > 3 ? value_of(w[3]) : json());
     } else if (cmd == "set") {
         Object* o = object_at(w[1]);
         std::string field;
         Component* c = component_and_member(o, w[2], &field);
-        const FieldInfo* f = c->type().find_field(field);
+        const FieldInfo* f = c->type_info().find_field(field);
         if (!f) fail(line, c->type_name() + " has no field " + field);
         ScriptContext ctx(engine, name_ + ":" + std::to_string(line.number));
         f->read(c, value_of(w[3]), ctx);

@@ -58,7 +58,7 @@ json dump_scene(Engine& engine) {
                 json jc;
                 jc["type"] = c->type_name();
                 jc["enabled"] = c->enabled();
-                for (const FieldInfo* f : c->type().all_fields()) jc[f->name] = f->write(c.get());
+                for (const FieldInfo* f : c->type_info().all_fields()) jc[f->name] = f->write(c.get());
                 comps.push_back(std::move(jc));
             }
             jo["components"] = std::move(comps);

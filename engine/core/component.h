@@ -37,7 +37,8 @@ public:
     Object* object() const { return object_; }
     Transform& transform() const;
     Scene& scene() const;
-    const TypeInfo& type() const { return *type_; }
+    // The type record (fields, methods); named so that no game field can hide it.
+    const TypeInfo& type_info() const { return *type_; }
     const std::string& type_name() const;
 
     bool enabled() const { return enabled_; }

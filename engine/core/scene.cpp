@@ -345,7 +345,7 @@ void Scene::update() {
         Component* c = invokes_[i].target.get();
         if (!c || c->destroyed_) continue;
         const std::string method = invokes_[i].method;
-        if (const MethodInfo* m = c->type().find_method(method)) m->call(*c, nullptr);
+        if (const MethodInfo* m = c->type_info().find_method(method)) m->call(*c, nullptr);
         else log_error("scheduled call to unknown method " + c->type_name() + "." + method);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });

@@ -157,7 +157,7 @@ Object* build_into(const json& doc, const std::string& file_name, Scene& scene, 
     for (const Pending& p : pending) {
         PlaceScope where(ctx, "object " + p.object->path());
         PlaceScope cs(ctx, "component " + p.component->type_name());
-        detail::read_fields(p.component->type().all_fields(), p.component, *p.entry, ctx,
+        detail::read_fields(p.component->type_info().all_fields(), p.component, *p.entry, ctx,
                             p.component->type_name());
     }
     return first;

@@ -71,6 +71,38 @@ public:
         fields_.push_back(std::move(f));
     }
 
+    // A field kept behind accessors (engine components whose changes must reach a backend).
+    template <class V>
+    void property(const char* name, V (T::*getter)() const, void (T::*setter)(V)) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [setter](void* self, const Json& v, LoadContext& ctx) {
+            V value{};
+            read_value(v, value, ctx);
+            (static_cast<T*>(self)->*setter)(value);
+        };
+        f.write = [getter](const void* self) { return write_value((static_cast<const T*>(self)->*getter)()); };
+        f.remap = [](void*, const Remap&) {};
+        fields_.push_back(std::move(f));
+    }
+    template <class V>
+    void property(const char* name, const V& (T::*getter)() const, void (T::*setter)(const V&)) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [setter](void* self, const Json& v, LoadContext& ctx) {
+            V value{};
+            read_value(v, value, ctx);
+            (static_cast<T*>(self)->*setter)(value);
+        };
+        f.write = [getter](const void* self) { return write_value((static_cast<const T*>(self)->*getter)()); };
+        f.remap = [getter, setter](void* self, const Remap& r) {
+            V value = (static_cast<T*>(self)->*getter)();
+            remap_value(value, r);
+            (static_cast<T*>(self)->*setter)(value);
+        };
+        fields_.push_back(std::move(f));
+    }
+
     void method(const char* name, void (T::*fn)()) {
         add(name, ArgKind::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); });
     }

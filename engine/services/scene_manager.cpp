@@ -86,6 +86,7 @@ void SceneManager::finish_frame() {
     }
     for (size_t i = 0; i < async_.size();) {
         auto op = async_[i];
+        if (wait_for_background_) op->parsed_.wait();
         if (op->parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             op->progress_ = 0.5f;
             ++i;

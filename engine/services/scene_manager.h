@@ -49,11 +49,15 @@ public:
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
     // Frame loop use: carries out the change asked for, if any.
     void finish_frame();
+    // On a simulated clock a background load must end at a fixed frame, so the frame end waits
+    // for it (the default); a window turns this off and lets the frames go on meanwhile.
+    void set_wait_for_background(bool wait) { wait_for_background_ = wait; }
 
 private:
     Engine& engine_;
     std::vector<std::string> list_;
     int pending_index_ = -1;
+    bool wait_for_background_ = true;
     std::vector<std::shared_ptr<AsyncLoad>> async_;
 };
 

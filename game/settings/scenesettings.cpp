@@ -112,7 +112,7 @@ void register_settings() {
         s["FOV"] = scenesettings::FOV;
         s["Scat"] = scenesettings::Scat;
         if (scenesettings* ss = scenesettings::SS) {
-            for (const eng::FieldInfo* f : ss->type().all_fields()) s[f->name] = f->write(ss);
+            for (const eng::FieldInfo* f : ss->type_info().all_fields()) s[f->name] = f->write(ss);
         }
         s["SS"] = scenesettings::SS != nullptr;
     });

@@ -1,0 +1,184 @@
+// Scene and template files: what loads, and the errors that name the place.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/data/assets.h"
+#include "engine/data/mesh.h"
+#include "engine/data/scene_file.h"
+#include "engine/data/template_library.h"
+#include "engine/data/type_registry.h"
+#include "engine/services/scene_manager.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+struct Record {
+    float weight = 0;
+    std::vector<eng::Ref<eng::Object>> items;
+    static void describe(eng::Describe<Record>& d) {
+        RUBBLE_FIELD(d, weight);
+        RUBBLE_FIELD(d, items);
+    }
+};
+
+class Holder : public eng::Component {
+public:
+    float hp = 10;
+    bool earthed = false;
+    eng::vec3 offset{0};
+    eng::Ref<eng::Object> target;
+    eng::Ref<Holder> peer;
+    std::vector<Record> debs;
+    static void describe(eng::Describe<Holder>& d) {
+        RUBBLE_FIELD(d, hp);
+        RUBBLE_FIELD(d, earthed);
+        RUBBLE_FIELD(d, offset);
+        RUBBLE_FIELD(d, target);
+        RUBBLE_FIELD(d, peer);
+        RUBBLE_FIELD(d, debs);
+    }
+};
+
+class SceneFile : public test::SceneFixture {
+protected:
+    SceneFile() {
+        eng::register_type<Holder>("Holder");
+        saved_assets_ = eng::asset_dir();
+        saved_gen_ = eng::generated_dir();
+        eng::set_asset_dirs(tmp.path(), tmp / "gen");
+    }
+    ~SceneFile() override { eng::set_asset_dirs(saved_assets_, saved_gen_); }
+    void write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((tmp / rel).parent_path());
+        std::ofstream(tmp / rel) << text;
+    }
+    std::string load_error(const std::string& rel) {
+        try {
+            eng::load_scene_file(rel, engine().templates());
+        } catch (const eng::LoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+private:
+    std::filesystem::path saved_assets_, saved_gen_;
+};
+
+TEST_F(SceneFile, FieldsReferencesRecordsAndTemplatesLoad) {
+    write("templates/shard.json", R"({"objects": [{"name": "Shard", "tag": "Debries"}]})");
+    write("scenes/a.json", R"({"objects": [
+        {"id": 1, "name": "Block", "tag": "wall", "layer": 3,
+         "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+         "components": [{"type": "Holder", "hp": 7.5, "earthed": true, "offset": [0, 1, 0],
+                         "target": {"id": 2}, "peer": {"id": 2},
+                         "debs": [{"weight": 2, "items": [{"template": "templates/shard.json"}]}]}]},
+        {"id": 2, "name": "Other", "components": [{"type": "Holder"}]}]})");
+    auto s = eng::load_scene_file("scenes/a.json", engine().templates());
+    eng::Object* block = s->find_path("/Block");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tag(), "wall");
+    EXPECT_EQ(block->layer(), 3);
+    auto* h = block->get_component<Holder>();
+    EXPECT_FLOAT_EQ(h->hp, 7.5f);
+    EXPECT_TRUE(h->earthed);
+    EXPECT_EQ(h->target.get(), s->find_path("/Other"));
+    EXPECT_EQ(h->peer.get(), s->find_path("/Other")->get_component<Holder>());
+    ASSERT_EQ(h->debs.size(), 1u);
+    ASSERT_EQ(h->debs[0].items.size(), 1u);
+    EXPECT_EQ(h->debs[0].items[0]->name(), "Shard");
+    EXPECT_EQ(h->debs[0].items[0].get(), engine().templates().get("templates/shard.json"));
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    std::vector<const char*> must_name;  // parts of the message
+};
+
+class BadFiles : public SceneFile, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadFiles, LoadErrorNamesFileAndPlace) {
+    const BadCase& c = GetParam();
+    write("scenes/bad.json", c.text);
+    const std::string err = load_error("scenes/bad.json");
+    ASSERT_FALSE(err.empty()) << c.name;
+    EXPECT_NE(err.find("scenes/bad.json"), std::string::npos) << err;
+    for (const char* part : c.must_name) EXPECT_NE(err.find(part), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, BadFiles,
+    ::testing::Values(
+        BadCase{"unknown field", R"({"objects": [{"name": "Wall", "components": [{"type": "Holder", "hq": 1}]}]})",
+                {"/Wall", "Holder", "hq"}},
+        BadCase{"bad reference", R"({"objects": [{"name": "Wall", "components": [{"type": "Holder", "target": {"id": 9}}]}]})",
+                {"/Wall", "Holder", "target", "9"}},
+        BadCase{"unknown type", R"({"objects": [{"name": "Wall", "components": [{"type": "Nope"}]}]})",
+                {"/Wall", "Nope"}},
+        BadCase{"wrong value type", R"({"objects": [{"name": "Wall", "components": [{"type": "Holder", "hp": "x"}]}]})",
+                {"hp", "number"}},
+        BadCase{"missing template", R"({"objects": [{"name": "W", "template": "templates/none.json"}]})",
+                {"templates/none.json"}},
+        BadCase{"not JSON", R"({"objects": [)", {"JSON"}},
+        BadCase{"component without that type", R"({"objects": [{"id": 1, "name": "A"},
+                 {"name": "B", "components": [{"type": "Holder", "peer": {"id": 1}}]}]})",
+                {"peer", "Holder"}},
+        BadCase{"bad record field", R"({"objects": [{"name": "M", "components": [{"type": "Holder", "debs": [{"weight": "heavy"}]}]}]})",
+                {"weight"}}),
+    [](const auto& tp) {
+        std::string n = tp.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SceneFile, AFailedSceneChangeKeepsTheRunningScene) {
+    eng::Object* keep = scene().create_object("Keep");
+    write("scenes/bad.json", R"({"objects": [{"name": "Wall", "components": [{"type": "Holder", "hq": 1}]}]})");
+    EXPECT_THROW(engine().scenes().load_now_path("scenes/bad.json"), eng::LoadError);
+    EXPECT_EQ(scene().find_path("/Keep"), keep);
+}
+
+TEST_F(SceneFile, TemplateThatContainsItselfIsAnError) {
+    write("templates/loop.json", R"({"objects": [{"name": "L", "children": [{"template": "templates/loop.json"}]}]})");
+    EXPECT_THROW(engine().templates().get("templates/loop.json"), eng::LoadError);
+}
+
+TEST_F(SceneFile, AssetPathsStayInsideTheAssetFolders) {
+    EXPECT_THROW(eng::asset_file("../secret"), std::runtime_error);
+    EXPECT_THROW(eng::asset_file("/etc/passwd"), std::runtime_error);
+    EXPECT_EQ(eng::asset_file("gen/textures/a.png"), tmp / "gen" / "textures" / "a.png");
+}
+
+TEST(Meshes, BuiltinTrianglesFaceOutwardAndPacksRoundTrip) {
+    for (const char* name : {"builtin:cube", "builtin:sphere", "builtin:capsule", "builtin:cylinder"}) {
+        const eng::MeshRef m = eng::load_mesh(name);
+        int inward = 0;
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            const eng::vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                            c = m->positions[m->indices[i + 2]];
+            const eng::vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) > 1e-6f && glm::dot(n, (a + b + c) / 3.f) < 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0) << name;
+    }
+    test::TempDir dir;
+    eng::Mesh piece = *eng::load_mesh("builtin:cube");
+    piece.name = "p0";
+    piece.submeshes = {{0, 30}, {30, 6}};
+    eng::write_mesh_pack((dir / "x.meshpack").string(), {piece});
+    const auto back = eng::read_mesh_pack((dir / "x.meshpack").string());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].positions, piece.positions);
+    EXPECT_EQ(back[0].indices, piece.indices);
+    EXPECT_EQ(back[0].submeshes.size(), 2u);
+    std::ofstream(dir / "broken.meshpack") << "RMSH\x01";
+    EXPECT_THROW(eng::read_mesh_pack((dir / "broken.meshpack").string()), eng::LoadError);
+}
+
+}  // namespace
