@@ -1,0 +1,106 @@
+// The game run headless as a person or a tool would: store, settings, script and dump.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/run_game.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+class Headless : public ::testing::Test {
+protected:
+    test::TempDir tmp;
+    std::string store() const { return "--store \"" + (tmp / "store.db").string() + "\""; }
+    std::string list_store() { return e2e::run_game("store list " + store()).output; }
+};
+
+TEST_F(Headless, EmptyStoreRunsTheLoadingSequenceAndWritesItsDefaults) {
+    const auto r = e2e::run_game("--headless --frames 30 " + store() + " --dump \"" + (tmp / "d.json").string() + "\"");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string listing = list_store();
+    EXPECT_NE(listing.find("ExplosionMult\tfloat\t2\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("GameSpeed\tfloat\t0.3\n"), std::string::npos) << listing;
+
+    const auto d = e2e::read_json(tmp / "d.json");
+    EXPECT_EQ(d["frame"], 30);
+    const auto& s = d["settings"];
+    EXPECT_EQ(s["type"], 0);
+    EXPECT_EQ(s["debries"], 10);
+    EXPECT_NEAR(s["rate"].get<double>(), 0.3, 1e-6);
+    EXPECT_EQ(s["Scat"], 0);
+    EXPECT_EQ(s["ProDest"], false);
+    EXPECT_EQ(s["Smoke"], true);
+    EXPECT_EQ(s["Light"], true);
+    EXPECT_EQ(s["Collapses"], true);
+    EXPECT_EQ(s["TerDeform"], false);
+    EXPECT_EQ(s["ExplMult"], 2);
+    EXPECT_EQ(s["NP"], false);
+    EXPECT_NEAR(d["timeScale"].get<double>(), 0.3, 1e-6);
+    EXPECT_NEAR(d["fixedDeltaTime"].get<double>(), 0.01, 1e-6);
+}
+
+TEST_F(Headless, StoredAndRemoteMultipliersAreClamped) {
+    struct Case {
+        const char* stored;
+        const char* remote;  // nullptr: no remote file
+        const char* expected;
+    };
+    for (const Case& c : {Case{"10", nullptr, "4"}, Case{"0.1", nullptr, "0.25"}, Case{"1", "3", "3"},
+                          Case{"1", "12", "4"}}) {
+        ASSERT_EQ(e2e::run_game("store set ExplosionMult float " + std::string(c.stored) + " " + store()).exit_code, 0);
+        std::string remote;
+        if (c.remote) {
+            e2e::write_file(tmp / "remote.json", std::string("{\"ExplosionMult\": ") + c.remote + "}");
+            remote = " --remote-config \"" + (tmp / "remote.json").string() + "\"";
+        }
+        const auto r = e2e::run_game("--headless --frames 2 " + store() + remote);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(list_store().find(std::string("ExplosionMult\tfloat\t") + c.expected + "\n"), std::string::npos)
+            << "stored " << c.stored << ", remote " << (c.remote ? c.remote : "none");
+    }
+}
+
+TEST_F(Headless, ScriptDrivesTheGameAndBadLinesStopIt) {
+    e2e::write_file(tmp / "ok.txt",
+                    "frames 5\n"
+                    "set /Settings scenesettings.ExplMult 3\n"
+                    "spawn Probe - 1 2 3\n"
+                    "frames 1  # a comment\n"
+                    "dump \"" + (tmp / "d.json").string() + "\"\n");
+    auto r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "ok.txt").string() + "\"");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto d = e2e::read_json(tmp / "d.json");
+    EXPECT_EQ(d["frame"], 6);
+    EXPECT_EQ(d["settings"]["ExplMult"], 3);
+    bool probe = false;
+    for (const auto& o : d["objects"])
+        if (o["path"] == "/Probe") probe = o["position"] == nlohmann::json::array({1, 2, 3});
+    EXPECT_TRUE(probe);
+
+    e2e::write_file(tmp / "bad.txt", "frames 1\ncall /Nowhere scenesettings.SetSpeed\n");
+    r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "bad.txt").string() + "\"");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.output.find("bad.txt:2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("/Nowhere"), std::string::npos) << r.output;
+
+    e2e::write_file(tmp / "typo.txt", "frames 1\njump 3\n");
+    r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "typo.txt").string() + "\"");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.output.find("typo.txt:2"), std::string::npos) << r.output;
+
+    r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "none.txt").string() + "\"");
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.output.find("none.txt"), std::string::npos) << r.output;
+}
+
+TEST_F(Headless, StoredSpeedBelowTheFloorKeepsTheDefaultStep) {
+    ASSERT_EQ(e2e::run_game("store set GameSpeed float 0.004 " + store()).exit_code, 0);
+    e2e::write_file(tmp / "slow.txt", "frames 2\ndump \"" + (tmp / "d.json").string() + "\"\n");
+    const auto r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "slow.txt").string() + "\"");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto d = e2e::read_json(tmp / "d.json");
+    EXPECT_NEAR(d["timeScale"].get<double>(), 0.004, 1e-6);
+    EXPECT_NEAR(d["fixedDeltaTime"].get<double>(), 0.02, 1e-6) << "the engine's step was never replaced";
+    EXPECT_NE(list_store().find("GameSpeed\tfloat\t0.004\n"), std::string::npos) << "and nothing rewrote it";
+}
+
+}  // namespace
