@@ -114,7 +114,10 @@ Attempt fail_attempt(sqlite3* db, OpenFailure failure, std::string reason) {
 // Opens and checks `file` ("" opens in memory); creates the table in a fresh database.
 Attempt try_open(const fs::path& file, bool existed) {
     sqlite3* db = nullptr;
-    const std::string name = file.empty() ? ":memory:" : file.string();
+    // Debian's SQLite reads "file:..." names as URIs and ":memory:" as no file; an absolute
+    // path is always just a path.
+    std::error_code ec;
+    const std::string name = file.empty() ? ":memory:" : fs::absolute(file, ec).string();
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -277,13 +280,18 @@ struct Store::Statements {
 };
 
 std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages) {
-    auto in_memory = [&](const std::string& reason) {
-        messages << "store: cannot use " << file << " (" << one_line(reason)
-                 << "); settings are kept in memory and lost when the game quits\n";
+    auto memory_store = [&] {
         Attempt attempt = try_open({}, false);
         if (attempt.db == nullptr) throw std::runtime_error("store: no in-memory database: " + attempt.reason);
         return std::unique_ptr<Store>(new Store(attempt.db, file, false, messages));
     };
+    auto in_memory = [&](const std::string& reason) {
+        messages << "store: cannot use " << file << " (" << one_line(reason)
+                 << "); settings are kept in memory and lost when the game quits\n";
+        return memory_store();
+    };
+    // Asked for on purpose (tests, headless runs): no file and no message.
+    if (file == memory_store_name) return memory_store();
 
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);

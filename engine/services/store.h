@@ -25,6 +25,9 @@ struct StoreEntry {
 // Shortest text that reads back as exactly `value` ("0.3", "2", "1e+20", "inf").
 std::string format_store_float(float value);
 
+// The file name that asks Store::open for a store in memory only.
+inline constexpr const char* memory_store_name = ":memory:";
+
 // A SQLite-backed key-value store. Main thread only. A flag is a string key holding ""
 // whose presence is all that counts. Writes are committed before Set*/DeleteKey return,
 // unless a StoreGroup is open.
@@ -34,7 +37,7 @@ public:
     // store is renamed to "<file>.damaged-<YYYYmmdd-HHMMSS>" and a fresh store is started;
     // if no file can be used at all, an in-memory store is returned. Never null. Each such
     // event is one line on `messages`, which must outlive the store (later write errors go
-    // there too).
+    // there too). `memory_store_name` gives an in-memory store without a message.
     static std::unique_ptr<Store> open(const std::filesystem::path& file,
                                        std::ostream& messages = std::cerr);
     ~Store();

@@ -330,6 +330,27 @@ TEST_F(StoreTest, WithNoUsableFileTheGameRunsOnAMemoryStore) {
     EXPECT_TRUE(fs::is_empty(folder_ / "folder.db"));
 }
 
+TEST_F(StoreTest, AMemoryStoreIsAskedForByName) {
+    auto store = Store::open(eng::memory_store_name, messages_);
+    EXPECT_FALSE(store->persistent());
+    store->SetInt("type", 1);
+    EXPECT_EQ(store->GetInt("type"), 1);
+    EXPECT_EQ(messages_.str(), "");
+    EXPECT_FALSE(fs::exists(eng::memory_store_name));
+}
+
+TEST_F(StoreTest, ARelativePathIsAFileEvenWhenItLooksLikeASqliteUri) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_.path());
+    const std::string name = "file:x.db?mode=memory";
+    Store::open(name, messages_)->SetInt("type", 4);
+    const bool made_file = fs::exists(folder_ / name);
+    const int read_back = Store::open(name, messages_)->GetInt("type");
+    fs::current_path(previous);
+    EXPECT_TRUE(made_file);
+    EXPECT_EQ(read_back, 4);
+}
+
 TEST(StoreFloatText, IsTheShortestTextThatReadsBack) {
     const std::vector<std::pair<float, std::string>> cases = {
         {0.3f, "0.3"}, {2.0f, "2"}, {-0.5f, "-0.5"}, {1e20f, "1e+20"}, {0.1f + 0.2f, "0.3"},
