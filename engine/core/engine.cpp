@@ -53,6 +53,7 @@ void Engine::run_frame(double real_dt) {
     remote_->poll();
     time_.begin_frame(real_dt);
     if (scene_) {
+        scene_->early_frame();
         while (time_.take_physics_step()) {
             scene_->run_pending_starts();
             scene_->fixed_update();

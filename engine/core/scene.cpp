@@ -321,6 +321,10 @@ static void each_behaviour(std::vector<Component*>& list, uint32_t bit, F&& f) {
     }
 }
 
+void Scene::early_frame() {
+    for (size_t i = 0; i < system_order_.size(); ++i) system_order_[i]->early_frame();
+}
+
 void Scene::fixed_update() {
     each_behaviour(behaviours_, kFixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }

@@ -16,6 +16,8 @@ namespace eng {
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // Start of a frame, after input was read and before any physics step (UI events go here).
+    virtual void early_frame() {}
     // One physics step of `dt` game seconds, after FixedUpdate.
     virtual void physics_step(float /*dt*/) {}
     // After the step: contact, trigger and joint-break callbacks are sent from here.
@@ -81,6 +83,7 @@ public:
     }
 
     // Frame loop phases (engine use).
+    void early_frame();
     void run_pending_starts();
     void fixed_update();
     void physics_step(float dt);

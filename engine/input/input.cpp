@@ -14,6 +14,7 @@ void Input::begin_frame() {
     for (int i = 0; i < 3; ++i) mouse_down_[i] = mouse_up_[i] = false;
     mouse_delta_ = vec2(0);
     wheel_ = 0;
+    typed_.clear();
     // Ended touches leave; the rest become stationary until they move.
     std::erase_if(touches_, [this](const Touch& t) {
         const bool gone = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -34,6 +34,9 @@ public:
     void wheel_event(float steps);
     void touch_event(int id, TouchPhase phase, vec2 pixels);
     void set_screen_size(int w, int h);
+    // Text typed this frame (UTF-8), for the input field being edited.
+    void text_event(const std::string& utf8) { typed_ += utf8; }
+    const std::string& typed_text() const { return typed_; }
     // With the desktop scheme on, the mouse never counts as a touch.
     void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
     bool mouse_as_touch() const { return mouse_as_touch_; }
@@ -70,6 +73,7 @@ private:
     vec2 mouse_{0};
     vec2 mouse_delta_{0};
     float wheel_ = 0;
+    std::string typed_;
     std::vector<Touch> touches_;
     std::unordered_map<int, vec2> touch_last_;
     int screen_w_ = 1920;

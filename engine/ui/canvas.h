@@ -1,0 +1,27 @@
+#pragma once
+// A screen-space UI root, scaled from a reference resolution to the window.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+template <class T>
+class Describe;
+
+class Canvas final : public Component {
+public:
+    vec2 referenceResolution{1920, 1080};  // design size in canvas units
+    float matchWidthOrHeight = 0.5f;       // 0 follows the width, 1 the height, between: both
+    int sortingOrder = 0;                  // higher canvases are drawn over lower ones
+
+    // Pixels per canvas unit for the current screen size.
+    float scale_factor() const;
+    // The canvas size in canvas units.
+    vec2 size() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void describe(Describe<Canvas>& d);
+};
+
+}  // namespace eng
