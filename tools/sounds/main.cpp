@@ -1,0 +1,98 @@
+// rubble_sounds: writes the game's sound effects and music as WAV into the folder given by
+// --out. The build runs it; the result depends on nothing but the code.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "effects.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+    const char* name;
+    Audio (*make)();
+};
+
+// The music first: it takes longest, so it starts while the rest are made.
+const Job kJobs[] = {
+    {"music_loop", make_music_loop},
+    {"explosion_small", make_explosion_small},
+    {"explosion_large", make_explosion_large},
+    {"rocket_launch", make_rocket_launch},
+    {"rocket_flight", make_rocket_flight},
+    {"grenade_shot", make_grenade_shot},
+    {"impact_stone", make_impact_stone},
+    {"impact_wood", make_impact_wood},
+    {"impact_glass", make_impact_glass},
+    {"ground_dust", make_ground_dust},
+    {"click", make_click},
+};
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "rubble_sounds: %s\nusage: rubble_sounds --out DIR\n", why.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path out;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("usage: rubble_sounds --out DIR\n");
+            return 0;
+        } else {
+            return usage("unknown or incomplete argument '" + std::string(arg) + "'");
+        }
+    }
+    if (out.empty()) return usage("missing --out DIR");
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec || !fs::is_directory(out)) {
+        std::fprintf(stderr, "rubble_sounds: cannot create output folder %s: %s\n", out.string().c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 1;
+    }
+    // Find out now, not after all the work, whether the folder takes files.
+    const fs::path probe = out / ".write_probe";
+    if (!std::ofstream(probe)) {
+        std::fprintf(stderr, "rubble_sounds: cannot write into output folder %s\n", out.string().c_str());
+        return 1;
+    }
+    fs::remove(probe, ec);
+
+    constexpr size_t kCount = sizeof(kJobs) / sizeof(kJobs[0]);
+    std::vector<std::string> errors(kCount);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < kCount;) {
+            fs::path path = out / (std::string(kJobs[i].name) + ".wav");
+            if (!write_wav(path, kJobs[i].make())) errors[i] = "cannot write " + path.string();
+        }
+    };
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+
+    int status = 0;
+    for (const auto& e : errors) {
+        if (e.empty()) continue;
+        std::fprintf(stderr, "rubble_sounds: %s\n", e.c_str());
+        status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The texture generators, one per asset. Each is deterministic: fixed seeds, no clock.
+#include "picture.h"
+
+// Wall and building materials, 512 x 512, tiling.
+Surface make_brick();
+Surface make_stone();
+Surface make_concrete();
+Surface make_plaster();
+Surface make_wood_planks();
+Surface make_wood_beam();
+Surface make_metal();
+Surface make_glass();
+
+// Ground materials, 1024 x 1024, tiling.
+Surface make_grass();
+Surface make_dirt();
+Surface make_sand();
+Surface make_rock();
+
+// Interior faces of broken fragments, 512 x 512, tiling.
+Surface make_broken_stone();
+Surface make_broken_wood();
+
+// Effect and interface sprites.
+Picture make_smoke();
+Picture make_fire();
+Picture make_spark();
+Picture make_dust();
+Picture make_crosshair();
+Picture make_icon();
