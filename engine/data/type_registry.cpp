@@ -59,11 +59,14 @@ const MethodInfo* TypeInfo::find_method(const std::string& n) const {
     return nullptr;
 }
 
-std::vector<const FieldInfo*> TypeInfo::all_fields() const {
-    std::vector<const FieldInfo*> out;
-    if (base) out = base->all_fields();
-    for (const auto& f : fields) out.push_back(&f);
-    return out;
+const std::vector<const FieldInfo*>& TypeInfo::all_fields() const {
+    if (!all_fields_ready_) {
+        all_fields_.clear();
+        if (base) all_fields_ = base->all_fields();
+        for (const auto& f : fields) all_fields_.push_back(&f);
+        all_fields_ready_ = true;
+    }
+    return all_fields_;
 }
 
 namespace detail {

@@ -47,8 +47,10 @@ struct TypeInfo {
 
     const FieldInfo* find_field(const std::string& n) const;
     const MethodInfo* find_method(const std::string& n) const;
-    // Fields of this type and its bases, base first.
-    std::vector<const FieldInfo*> all_fields() const;
+    // Fields of this type and its bases, base first (built on first use, then shared).
+    const std::vector<const FieldInfo*>& all_fields() const;
+    mutable std::vector<const FieldInfo*> all_fields_;
+    mutable bool all_fields_ready_ = false;
 };
 
 // The builder a type's static describe() fills; the field macro names the key after the member.
@@ -193,6 +195,7 @@ const TypeInfo& register_type(const char* name) {
     if (t.registered) return t;
     t.fields.clear();
     t.methods.clear();
+    t.all_fields_ready_ = false;
     detail::fill_type<T>(t, name);
     if constexpr (!std::is_void_v<Base>) t.base = &type_of<Base>();
     t.registered = true;
