@@ -1,5 +1,7 @@
 #include "engine/app/register_engine.h"
 
+#include "engine/particles/register_particles.h"
+
 namespace eng {
 
 void register_engine() {
@@ -7,6 +9,7 @@ void register_engine() {
     if (done) return;
     done = true;
     // One line per engine module that has component types.
+    register_particles();
 }
 
 }  // namespace eng
