@@ -25,11 +25,13 @@ Pebble pebble_layer(float u, float v, int cells_per_tile, uint32_t seed, int kee
     float a = float((c.id >> 16) & 255) / 255.0f * 3.1416f;
     float dx = (u - c.px) * float(cells_per_tile), dy = (v - c.py) * float(cells_per_tile);
     float ax = dx * std::cos(a) + dy * std::sin(a), ay = -dx * std::sin(a) + dy * std::cos(a);
-    float d = std::hypot(ax * 0.8f, ay * 1.25f) / r;
+    // Knobbly outlines: the radius wanders with noise around each pebble.
+    float d = std::hypot(ax * 0.8f, ay * 1.25f) / (r * (1.0f + 0.22f * fbm(u, v, cells_per_tile * 2, 2, seed + 1)));
     if (d >= 1.05f) return p;
     p.cover = smoothstep(1.05f, 0.9f, d);
     p.dome = std::sqrt(std::max(0.0f, 1.0f - d * d));
-    p.colour = stones[(c.id >> 24) % 5] * (0.85f + 0.3f * float((c.id >> 4) & 15) / 15.0f);
+    p.colour = stones[(c.id >> 24) % 5] * (0.85f + 0.3f * float((c.id >> 4) & 15) / 15.0f) *
+               (0.9f + 0.2f * fbm(u, v, cells_per_tile * 4, 2, seed + 2));
     return p;
 }
 
@@ -51,7 +53,13 @@ Surface make_dirt() {
             Rgb c = mix(hex(0x7a5c3d), hex(0x56412c), moist) * (0.9f + 0.15f * fbm(u, v, 24, 4, 802));
             float clod = ridged(u, v, 16, 4, 803);
             c = c * (0.88f + 0.22f * clod) * (0.9f + 0.2f * hash_unit(x, y, 804));
-            float h = 0.25f + 0.18f * clod + 0.06f * fbm(u, v, 64, 3, 805) + 0.04f * hash_unit(x, y, 806);
+            // Crumbs: a fine layer of soil granules, each a little lighter or darker.
+            CellSample crumb = cells(u, v, 260, 809);
+            float crumb_tone = float((crumb.id >> 8) & 255) / 255.0f - 0.5f;
+            float crumb_dome = std::max(0.0f, 1.0f - crumb.f1 / 0.55f);
+            c = c * (1.0f + 0.25f * crumb_tone * crumb_dome) * (0.9f + 0.15f * crumb_dome);
+            float h = 0.25f + 0.18f * clod + 0.06f * fbm(u, v, 64, 3, 805) + 0.04f * hash_unit(x, y, 806) +
+                      0.06f * crumb_dome;
 
             float root = roots.at(x, y);
             c = mix(c, hex(0x3b2b1d), 0.8f * root);
@@ -62,7 +70,7 @@ Surface make_dirt() {
                 if (p.cover <= 0) continue;
                 float ph = 0.4f + 0.5f * p.dome;
                 if (ph < h) continue;
-                c = mix(c, p.colour * (0.75f + 0.3f * p.dome), p.cover);
+                c = mix(c * 0.7f, p.colour * (0.85f + 0.2f * p.dome), p.cover * smoothstep(0.0f, 0.35f, p.dome));
                 h = lerp(h, ph, p.cover);
             }
             size_t i = s.albedo.index(x, y);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kSize = 256;
-constexpr float kBlastX = 178, kBlastY = 96;
+constexpr float kBlastX = 172, kBlastY = 104;
 
 // Lays `colour` over the picture inside a rotated rounded box, with anti-aliased edges.
 void paint_box(Picture& p, float cx, float cy, float hw, float hh, float angle, Rgb colour, float opacity = 1) {
@@ -66,13 +66,20 @@ Picture make_icon() {
             p.rgb[p.index(x, y)] = c;
         }
     }
+    // Dark smoke billowing round the fireball.
+    Rng smoke(1603);
+    for (int i = 0; i < 26; ++i) {
+        float a = smoke.range(0.0f, 6.2832f), d = smoke.range(50.0f, 72.0f);
+        paint_disc(p, kBlastX + d * std::cos(a), kBlastY + d * std::sin(a) * 0.85f, smoke.range(12.0f, 20.0f),
+                   hex(0x3a3036), 0.55f);
+    }
     // The blast: a jagged star of fire, white-hot in the middle.
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             float dx = float(x) + 0.5f - kBlastX, dy = float(y) + 0.5f - kBlastY;
             float a = std::atan2(dy, dx) / 6.2832f + 0.5f;
             float spikes = 0.5f + 0.5f * fbm(a, 0.5f, 9, 3, 1601);
-            float reach = 38.0f + 34.0f * spikes * spikes;
+            float reach = 44.0f + 40.0f * spikes * spikes;
             float t = std::hypot(dx, dy) / reach;
             if (t >= 1.05f) continue;
             Rgb c = t < 0.3f ? mix(hex(0xfffbe8), hex(0xffe27a), t / 0.3f)
@@ -119,7 +126,8 @@ Picture make_icon() {
     const Flying flying[] = {{140, 62, 9, 5, 0.5f},  {118, 36, 7, 4, -0.4f}, {206, 150, 8, 4.5f, 1.1f},
                              {226, 70, 6, 3.5f, 0.3f}, {160, 30, 5, 3, 2.0f},  {100, 70, 5, 3, 0.9f}};
     for (int i = 0; i < 20; ++i) {
-        paint_disc(p, rng.range(110.0f, 190.0f), rng.range(120.0f, 210.0f), rng.range(8.0f, 18.0f), hex(0x8d8478), 0.35f);
+        float dx = rng.range(110.0f, 190.0f), dy = rng.range(125.0f, 210.0f);
+        paint_disc(p, dx, dy, rng.range(8.0f, 18.0f), blast_lit(hex(0x8d8478), dx, dy), 0.4f);
     }
     for (const Flying& f : flying) {
         Rgb colour = bricks[rng.below(4)];

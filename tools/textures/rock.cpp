@@ -25,12 +25,18 @@ Surface make_rock() {
             float ledge = smoothstep(0.0f, 0.12f, layer);
             float gate = smoothstep(-0.1f, 0.25f, fbm(u, v, 5, 3, 913));
             float crack = smoothstep(0.04f, 0.0f, chunk.f2 - chunk.f1) * gate;
-            float grit = fbm(u, v, 96, 2, 916);
+            float grit = fbm(u, v, 96, 2, 916) + 0.6f * fbm(u, v, 256, 2, 917);
+            CellSample pit = cells(u, v, 110, 918);
+            float pitted = (pit.id % 9 == 0) ? smoothstep(0.2f, 0.05f, pit.f1) : 0.0f;
             float h = 0.45f + 0.2f * facets + 0.06f * flakes + 0.25f * ridged(u, v, 8, 5, 906) + 0.08f * ledge +
-                      0.04f * grit - 0.3f * crack;
+                      0.04f * grit - 0.3f * crack - 0.08f * pitted;
 
             Rgb c = mix(hex(0x868079), hex(0x8c7c68), smoothstep(-0.3f, 0.5f, fbm(u, v, 3, 4, 907)));
             c = c * look.range(0.92f, 1.08f) * (1.0f + 0.1f * fbm(u, v, 16, 4, 908) + 0.08f * grit);
+            float speck = hash_unit(x, y, 919);
+            if (speck < 0.04f) c = c * 0.7f;
+            else if (speck > 0.975f) c = c * 1.2f;
+            c = c * (1.0f - 0.3f * pitted);
             c = c * (1.0f - 0.12f * (1.0f - ledge)) * (0.92f + 0.12f * hash_unit(x, y, 909)) * (1.0f - 0.45f * crack);
 
             CellSample lichen = cells(u, v, 12, 910);
