@@ -1,6 +1,7 @@
 #include "engine/app/register_engine.h"
 
 #include "engine/particles/register_particles.h"
+#include "engine/physics/register_physics.h"
 
 namespace eng {
 
@@ -9,6 +10,7 @@ void register_engine() {
     if (done) return;
     done = true;
     // One line per engine module that has component types.
+    register_physics();
     register_particles();
 }
 

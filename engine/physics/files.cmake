@@ -1,1 +1,14 @@
-# Physics sources go here.
+target_sources(rubble_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/box_collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/capsule_collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/contact_tracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fixed_joint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_world.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_physics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rigidbody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world_queries.cpp)

@@ -1,0 +1,42 @@
+#include "engine/physics/box_collider.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/data/type_registry.h"
+#include "engine/core/object.h"
+#include "engine/physics/shape_cache.h"
+
+namespace eng {
+
+void BoxCollider::describe(Describe<BoxCollider>& d) {
+    d.property("center", &BoxCollider::center, &BoxCollider::set_center);
+    d.property("size", &BoxCollider::size, &BoxCollider::set_size);
+}
+
+void BoxCollider::set_center(const vec3& c) {
+    if (!finite(c)) {
+        log_warning("BoxCollider center must be finite, ignored");
+        return;
+    }
+    center_ = c;
+    shape_changed();
+}
+
+void BoxCollider::set_size(const vec3& s) {
+    if (!finite(s) || s.x < 0 || s.y < 0 || s.z < 0) {
+        log_warning("BoxCollider size must be finite and not negative, ignored");
+        return;
+    }
+    size_ = s;
+    shape_changed();
+}
+
+ColliderShape BoxCollider::make_shape(ShapeCache& cache, const vec3& scale, bool) const {
+    ColliderShape s;
+    s.shape = cache.box(glm::abs(size_ * scale) * 0.5f);
+    s.position = center_ * scale;
+    return s;
+}
+
+}  // namespace eng

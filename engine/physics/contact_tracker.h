@@ -1,0 +1,61 @@
+#pragma once
+// Which collider pairs touch or overlap, step to step, and the messages that follow (engine internal).
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/handle.h"
+#include "engine/physics/collision.h"
+
+namespace eng {
+
+class Collider;
+
+// Gathers after a step (reading Bullet's manifolds), sends after the step; never from inside it.
+class ContactTracker {
+public:
+    // Compares this step's manifolds with the pairs known so far and queues Enter/Stay/Exit.
+    void gather(btDispatcher& dispatcher, int64_t step);
+    // Sends the queued messages; components removed by an earlier message are skipped.
+    void dispatch();
+    // Touching or overlapping pairs known now.
+    size_t pair_count() const { return pairs_.size(); }
+
+private:
+    enum class Phase : uint8_t { Enter, Stay, Exit };
+    struct PairKey {
+        uint64_t a, b;  // collider serials, a < b
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9e3779b97f4a7c15ull ^ k.b); }
+    };
+    struct Pair {
+        Ref<Collider> a, b;  // a has the smaller serial
+        int64_t seen = -1;   // last step the pair touched
+        int event = -1;      // its event in this step's list, -1 if none
+        bool trigger = false;
+    };
+    struct Event {
+        Phase phase;
+        bool trigger;
+        Ref<Collider> a, b;
+        vec3 velocity_a{0}, velocity_b{0};  // of their bodies before the solver, m/s
+        vec3 impulse{0};                    // on a, N s
+        uint32_t first_point = 0, point_count = 0;
+    };
+
+    void add_points(Event& e, const btPersistentManifold& m, bool a_is_body0, Collider* ca, Collider* cb);
+    void send(const Event& e, bool to_a);
+
+    std::unordered_map<PairKey, Pair, PairHash> pairs_;
+    std::vector<Event> events_;
+    std::vector<ContactPoint> points_;  // as seen from each event's `a`
+    std::vector<Event> sending_;
+    std::vector<ContactPoint> sending_points_;
+    Collision scratch_;
+};
+
+}  // namespace eng

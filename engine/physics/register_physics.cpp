@@ -1,0 +1,31 @@
+#include "engine/physics/register_physics.h"
+
+#include "engine/app/dump.h"
+#include "engine/data/type_registry.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace eng {
+
+void register_physics() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    register_type<Rigidbody>("Rigidbody");
+    register_type<Collider>("Collider");
+    register_type<BoxCollider, Collider>("BoxCollider");
+    register_type<SphereCollider, Collider>("SphereCollider");
+    register_type<CapsuleCollider, Collider>("CapsuleCollider");
+    register_type<MeshCollider, Collider>("MeshCollider");
+    register_type<FixedJoint>("FixedJoint");
+    add_dump_section([](nlohmann::json& d) {
+        d["counts"]["rigidbodies"] = Rigidbody::live_count();
+        d["jointsBroken"] = FixedJoint::broken_count();
+    });
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#pragma once
+// The insides of PhysicsWorld, shared by its source files (engine internal).
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/handle.h"
+#include "engine/physics/backends.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/shape_cache.h"
+
+namespace eng {
+
+// Bullet's world, with the velocities of bodies in contact taken just before the solver runs:
+// that is the relative velocity "at impact" that contact messages carry.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    int64_t step = 0;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override;
+};
+
+struct JointBreak {
+    Ref<Object> object;
+    float break_force = 0;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Scene& s, PhysicsWorld& w);
+    ~Impl();
+
+    Scene& scene;
+    PhysicsWorld& self;
+    // Bullet, in order of creation; members are destroyed in reverse (shapes before the world).
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ShapeCache shapes;
+
+    std::vector<BodyBackend*> bodies;           // in the Bullet world
+    std::vector<ColliderBackend*> own_objects;  // static colliders and triggers in the Bullet world
+    std::vector<JointBackend*> joints;          // in the Bullet world
+    std::vector<Ref<Rigidbody>> dirty_bodies;
+    std::vector<Ref<Collider>> dirty_colliders;
+    std::vector<Ref<FixedJoint>> dirty_joints;
+    std::vector<Ref<FixedJoint>> dormant_joints;  // waiting for their bodies
+    bool retry_dormant = false;
+    std::vector<BodyBackend*> forced;     // with pending forces
+    std::vector<BodyBackend*> targeted;   // with MovePosition/MoveRotation targets
+    std::vector<BodyBackend*> poisoned;   // found non-finite in the last step
+    std::vector<BodyBackend*> moved_with_triggers;  // awake bodies with triggers to carry along
+    std::vector<JointBreak> breaks;
+    ContactTracker contacts;
+    int64_t step = 0;
+    int64_t synced_frame = -1;
+    int64_t synced_step = -1;
+    float damping_step = 0;  // the step length the bodies' damping was computed for
+    uint64_t next_serial = 1;
+    bool flushing = false;
+
+    // Changes and moves made since the last step reach Bullet.
+    void sync_transforms();
+    void flush();
+    void resolve_collider(Collider& c);
+    void rebuild_body(BodyBackend& b);
+    void apply_settings(BodyBackend& b);
+    void add_body_to_world(BodyBackend& b);
+    void remove_body_from_world(BodyBackend& b);
+    void remove_own_object(ColliderBackend& c);
+    void detach_from_owner(ColliderBackend& c);
+    void teleport(BodyBackend& b);
+    void place_trigger(ColliderBackend& c);
+    void build_joint(FixedJoint& j);
+    void drop_constraint(JointBackend& j);
+    void check_joints();
+    void remove_poisoned();
+    void queue(Rigidbody& r);
+    void queue(Collider& c);
+    void queue(FixedJoint& j);
+};
+
+// Pose of a transform in the world, without scale.
+btTransform world_pose(const Transform& t);
+// Sum of the versions from `t` up to `stop` (excluded): changes when anything between them moves.
+uint32_t relative_version(const Transform& t, const Transform* stop);
+// Nearest body in the world on `o` or its parents.
+Rigidbody* nearest_body(const Object* o);
+
+// Filter groups: which kinds of collision objects meet in the broadphase.
+enum FilterGroup : int {
+    kGroupDynamic = 1 << 0,
+    kGroupKinematic = 1 << 1,
+    kGroupStatic = 1 << 2,
+    kGroupStaticTrigger = 1 << 3,
+    kGroupBodyTrigger = 1 << 4,
+    kGroupAll = 0x1f,
+};
+
+}  // namespace eng
