@@ -1,0 +1,55 @@
+#pragma once
+// A destructible building block: welds itself to its neighbours while the level starts,
+// then takes collision damage and breaks into one of its fragment sets.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "game/destruction/Debrie.h"
+
+namespace eng {
+template <class T>
+class Describe;
+}
+
+namespace game {
+
+class Destructer final : public eng::Component {
+public:
+    int joinType = 0;                             // material class: -1 never joins, 0 stone, 1 wood, 9 any
+    float hp = 10;                                // hit points
+    float tensity = 1;                            // ground anchoring strength
+    bool earthed = false;                         // may weld itself to the ground while joining
+    std::vector<Debrie> debs = std::vector<Debrie>(3);  // fragment sets by detail level
+
+    void Start() override;
+    void OnCollisionEnter(const eng::Collision& c) override;
+
+    // Replaces the block by one of its fragment sets. `force` changes nothing; callers pass false.
+    void Dead(bool force);
+
+    // Read-only views for explosions, dumps and tests.
+    bool destroyed() const { return dest; }
+    bool joining() const { return cancolid; }
+    eng::vec3 added_velocity() const { return addforcer; }
+    // The `debs` record the current detail level uses, or -1 when there is none.
+    int chosen_record() const;
+
+    static void describe(eng::Describe<Destructer>& d);
+
+private:
+    // Ends the joining phase; scheduled by the set-up.
+    void DisColid();
+    // Makes the block's body dynamic; for scene events.
+    void PhysGo();
+
+    void join(const eng::Collision& c);
+    void take_damage(const eng::Collision& c);
+    void break_into(eng::Object& fragment_set);
+
+    bool dest = false;           // destroyed already
+    eng::vec3 addforcer{0};      // velocity handed to the fragments by a fatal impact
+    bool cancolid = true;        // joining phase active
+};
+
+}  // namespace game
