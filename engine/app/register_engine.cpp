@@ -1,6 +1,7 @@
 #include "engine/app/register_engine.h"
 
 #include "engine/particles/register_particles.h"
+#include "engine/terrain/register_terrain.h"
 #include "engine/physics/register_physics.h"
 
 namespace eng {
@@ -11,6 +12,7 @@ void register_engine() {
     done = true;
     // One line per engine module that has component types.
     register_physics();
+    register_terrain();
     register_particles();
 }
 
