@@ -143,12 +143,11 @@ std::shared_ptr<btCollisionShape> ShapeCache::convex_hull(const MeshRef& mesh, c
             lo = glm::min(lo, pts.back());
             hi = glm::max(hi, pts.back());
         }
-        // Bullet rounds a hull outwards by its margin; shrinking the hull by the margin first keeps
-        // the collision surface on the mesh.
+        // Bullet rounds a hull outwards by its margin; a thin margin keeps the surface on the mesh.
         const vec3 extent = hi - lo;
-        const float margin = std::clamp(0.1f * std::min({extent.x, extent.y, extent.z}), 0.001f, 0.04f);
+        const float margin = std::clamp(0.02f * std::min({extent.x, extent.y, extent.z}), 0.0005f, 0.005f);
         btConvexHullComputer hull;
-        hull.compute(&pts[0].x, sizeof(vec3), static_cast<int>(pts.size()), margin, 0.25f);
+        hull.compute(&pts[0].x, sizeof(vec3), static_cast<int>(pts.size()), 0, 0);
         btVector3 c;
         auto* s = new btConvexHullShape();
         if (hull.vertices.size() >= 4) {

@@ -1,0 +1,97 @@
+// Raycasts and sphere overlaps.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "tests/engine/physics/physics_objects.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using eng::Collider;
+using eng::Object;
+using eng::RaycastHit;
+using eng::vec3;
+namespace Physics = eng::Physics;
+
+class PhysicsQueryTest : public test::SceneFixture {
+protected:
+    PhysicsQueryTest() {
+        near_ignored = test::make_box(scene(), vec3(0, 0, 3), vec3(1), 0, "Ignored");
+        near_ignored->set_layer(eng::kIgnoreRaycastLayer);
+        trigger = test::make_box(scene(), vec3(0, 0, 6), vec3(1), 0, "Trigger");
+        trigger->get_component<Collider>()->set_is_trigger(true);
+        trigger->set_layer(5);
+        far_body = test::make_box(scene(), vec3(0, 0, 10), vec3(1), 1, "Body");
+        far_body->get_component<eng::Rigidbody>()->set_use_gravity(false);
+    }
+    Object* near_ignored;
+    Object* trigger;
+    Object* far_body;
+};
+
+TEST_F(PhysicsQueryTest, RaycastReturnsTheClosestHitOnTheMasksLayers) {
+    struct Case {
+        uint32_t mask;
+        const char* expected;  // object name, or nullptr for no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {eng::kDefaultRaycastLayers, "Trigger", 5.5f},  // layer 2 left out, triggers hit
+        {eng::kAllLayers, "Ignored", 2.5f},
+        {eng::kDefaultRaycastLayers & ~(1u << 5), "Body", 9.5f},
+        {1u << 7, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        RaycastHit hit;
+        const bool any = Physics::Raycast(vec3(0, 0, 0), vec3(0, 0, 2), 100, hit, c.mask);
+        ASSERT_EQ(any, c.expected != nullptr);
+        if (!any) continue;
+        EXPECT_EQ(hit.gameObject->name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        EXPECT_NEAR(glm::distance(hit.point, vec3(0, 0, c.distance)), 0, 1e-3);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4);
+        EXPECT_EQ(hit.collider, hit.gameObject->get_component<Collider>());
+        EXPECT_EQ(hit.rigidbody, hit.gameObject->get_component<eng::Rigidbody>());
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(vec3(0), vec3(0, 0, 1), 5, hit));  // too short for the trigger
+    EXPECT_FALSE(Physics::Raycast(vec3(0), vec3(0), 100, hit));      // no direction
+}
+
+TEST_F(PhysicsQueryTest, RaycastSeesObjectsMadeAndMovedThisFrame) {
+    RaycastHit hit;
+    Object* wall = test::make_box(scene(), vec3(0, 0, 1.5f), vec3(1), 0, "Wall");
+    wall->set_layer(5);
+    ASSERT_TRUE(Physics::Raycast(vec3(0), vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.gameObject, wall);
+    run_frames(1);
+    far_body->transform().set_position(vec3(0, 0, 1.2f));
+    wall->transform().set_position(vec3(0, 0, 20));
+    run_frames(1);
+    ASSERT_TRUE(Physics::Raycast(vec3(0), vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.gameObject, far_body);
+}
+
+TEST_F(PhysicsQueryTest, OverlapSphereReturnsEveryColliderTouchingIt) {
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->object()->name());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    // Corner case: the box's bounds reach into the sphere, the box itself does not.
+    test::make_box(scene(), vec3(1.2f, 1.2f, 1.2f + 20), vec3(1), 0, "Corner");
+    test::make_sphere(scene(), vec3(1.2f, 0, 20), 0.3f, 0, "Touching");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 20), 1)), V{"Touching"});
+    EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 20), 0.85f)), V{});
+    EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2)), (V{"Ignored", "Trigger"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2, 1u << 5)), V{"Trigger"});
+    EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 10), 0.1f)), V{"Body"});
+}
+
+}  // namespace

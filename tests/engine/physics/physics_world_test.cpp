@@ -1,0 +1,176 @@
+// Contact and trigger messages, first-step contacts of blocks placed face to face, and a welded
+// stack that must stand, on a real Bullet world through the scene loop.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/physics_objects.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using eng::Object;
+using eng::Rigidbody;
+using eng::vec3;
+using test::PhysicsLog;
+
+class PhysicsWorldTest : public test::SceneFixture {};
+
+TEST_F(PhysicsWorldTest, BallDroppedOnABoxReportsItsFallingSpeedAsRelativeVelocity) {
+    Object* ground = test::make_ground(scene());
+    Object* ball = test::make_sphere(scene(), vec3(0, 5.5f, 0), 0.5f, 1);
+    auto* ball_log = ball->add_component<PhysicsLog>();
+    auto* ground_log = ground->add_component<PhysicsLog>();
+    run_game_seconds(2);
+    const PhysicsLog::Entry* hit = ball_log->first("enter");
+    ASSERT_NE(hit, nullptr);
+    // Fallen 5 m at impact.
+    const float speed = std::sqrt(2 * 9.81f * 5);
+    const vec3 rv = hit->collision.relativeVelocity;
+    EXPECT_NEAR(glm::length(rv), speed, 0.25f);
+    EXPECT_GT(rv.y, 0);  // the ground, seen from the ball, comes up at it
+    EXPECT_EQ(hit->collision.gameObject, ground);
+    EXPECT_EQ(hit->collision.rigidbody, nullptr);
+    ASSERT_FALSE(hit->collision.contacts.empty());
+    EXPECT_NEAR(hit->collision.contacts[0].normal.y, 1, 1e-3);
+    EXPECT_NEAR(hit->collision.contacts[0].point.y, 0, 0.05f);
+
+    const PhysicsLog::Entry* seen = ground_log->first("enter");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->step, hit->step);
+    EXPECT_NEAR(seen->collision.relativeVelocity.y, -rv.y, 1e-4);
+    EXPECT_EQ(seen->collision.rigidbody, ball->get_component<Rigidbody>());
+    EXPECT_NEAR(seen->collision.contacts[0].normal.y, -1, 1e-3);
+    // Resting: stays until it sleeps, no exit.
+    EXPECT_GT(ball_log->count("stay"), 0);
+    EXPECT_EQ(ball_log->count("exit"), 0);
+    EXPECT_EQ(ball_log->count("enter"), 1);
+}
+
+TEST_F(PhysicsWorldTest, BlocksFaceToFaceTouchAtTheFirstStep) {
+    for (float gap : {0.f, 0.001f, 0.003f}) {
+        SCOPED_TRACE(gap);
+        new_scene();
+        test::make_ground(scene());
+        // A block standing on the ground with the gap below, and a neighbour beside it.
+        Object* a = test::make_box(scene(), vec3(0, 0.5f + gap, 0), vec3(1), 1, "A");
+        Object* b = test::make_box(scene(), vec3(1 + gap, 0.5f + gap, 0), vec3(1), 1, "B");
+        auto* log_a = a->add_component<PhysicsLog>();
+        auto* log_b = b->add_component<PhysicsLog>();
+        const int64_t first = engine().time().physics_steps() + 1;
+        run_physics_steps(1);
+        ASSERT_EQ(log_a->count("enter"), 2);  // the ground and B
+        EXPECT_EQ(log_b->count("enter"), 2);
+        EXPECT_EQ(log_a->first("enter")->step, first);
+    }
+}
+
+TEST_F(PhysicsWorldTest, ContactEndsWithExitWhenTheBodiesPart) {
+    test::make_ground(scene());
+    Object* box = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1);
+    auto* log = box->add_component<PhysicsLog>();
+    run_physics_steps(2);
+    ASSERT_EQ(log->count("enter"), 1);
+    box->get_component<Rigidbody>()->set_velocity(vec3(0, 8, 0));
+    run_game_seconds(0.3);
+    EXPECT_EQ(log->count("exit"), 1);
+    EXPECT_EQ(log->first("exit")->collision.contacts.size(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, ChildColliderMessagesGoToItsObjectAndToTheBodysObject) {
+    test::make_ground(scene());
+    Object* parent = scene().create_object("Parent");
+    parent->transform().set_position(vec3(0, 0.5f, 0));
+    parent->add_component<Rigidbody>();
+    Object* child = scene().create_object("Child", &parent->transform());
+    child->add_component<eng::BoxCollider>();
+    auto* parent_log = parent->add_component<PhysicsLog>();
+    auto* child_log = child->add_component<PhysicsLog>();
+    child_log->set_enabled(false);  // disabled components still hear of contacts
+    run_physics_steps(1);
+    EXPECT_EQ(parent_log->count("enter"), 1);
+    EXPECT_EQ(child_log->count("enter"), 1);
+}
+
+// Removes the object it hits in its first contact, as game code does.
+class RemoveOnHit final : public eng::Component {
+public:
+    void OnCollisionEnter(const eng::Collision& c) override {
+        c.gameObject->set_active(false);
+        scene().destroy(c.gameObject);
+    }
+};
+
+TEST_F(PhysicsWorldTest, ObjectDisabledByAnEarlierMessageGetsNoMoreInTheSameBatch) {
+    test::make_ground(scene());
+    Object* a = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1, "A");
+    Object* b = test::make_box(scene(), vec3(1, 0.5f, 0), vec3(1), 1, "B");
+    a->add_component<RemoveOnHit>();
+    auto* log = b->add_component<PhysicsLog>();
+    run_physics_steps(1);
+    run_frames(1);
+    EXPECT_EQ(log->count("enter"), 0);
+    EXPECT_EQ(eng::PhysicsWorld::of(scene()).body_count(), 1);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEnterAndExitOnBothSides) {
+    Object* zone = test::make_box(scene(), vec3(0, 0, 0), vec3(2), 0, "Zone");
+    zone->get_component<eng::BoxCollider>()->set_is_trigger(true);
+    Object* ball = test::make_sphere(scene(), vec3(0, 3, 0), 0.25f, 1);
+    Object* bystander = test::make_box(scene(), vec3(0, -0.5f, 5), vec3(1), 0);  // static: no message
+    auto* zone_log = zone->add_component<PhysicsLog>();
+    auto* ball_log = ball->add_component<PhysicsLog>();
+    (void)bystander;
+    run_game_seconds(0.75);
+    ASSERT_EQ(zone_log->count("trigger enter"), 1);
+    EXPECT_EQ(zone_log->first("trigger enter")->other, ball->get_component<eng::Collider>());
+    EXPECT_EQ(ball_log->count("trigger enter"), 1);
+    EXPECT_EQ(ball_log->first("trigger enter")->other, zone->get_component<eng::Collider>());
+    EXPECT_EQ(zone_log->count("trigger exit"), 0);
+    EXPECT_GT(zone_log->count("trigger stay"), 0);
+    run_game_seconds(1);
+    EXPECT_EQ(zone_log->count("trigger exit"), 1);
+    EXPECT_EQ(ball_log->count("trigger exit"), 1);
+    // Triggers never push.
+    EXPECT_LT(ball->transform().position().y, -2);
+    EXPECT_EQ(zone_log->count("enter"), 0);
+}
+
+// Welds its block to every body it touches (and to the world on the ground) in the first 0.15 s,
+// as blocks of a building do.
+class Welder final : public eng::Component {
+public:
+    void OnCollisionEnter(const eng::Collision& c) override {
+        if (eng::time().game() > 0.15) return;
+        auto* j = object()->add_component<eng::FixedJoint>();
+        j->set_connected_body(c.rigidbody);
+        const float strength = c.rigidbody ? 100.f : 500.f;
+        j->set_break_force(strength);
+        j->set_break_torque(strength);
+    }
+};
+
+TEST_F(PhysicsWorldTest, WeldedStackOfBlocksStandsStill) {
+    test::make_ground(scene());
+    std::vector<std::pair<Object*, vec3>> blocks;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int z = 0; z < 5; ++z) {
+                const vec3 p(x - 2.f, y + 0.5f, z - 2.f);
+                Object* o = test::make_box(scene(), p, vec3(1), 1);
+                o->add_component<Welder>();
+                blocks.emplace_back(o, p);
+            }
+    const int64_t broken = eng::FixedJoint::broken_count();
+    run_game_seconds(10);
+    float drift = 0;
+    for (auto& [o, p] : blocks) drift = std::max(drift, glm::distance(o->transform().position(), p));
+    EXPECT_LT(drift, 0.01f);
+    EXPECT_EQ(eng::FixedJoint::broken_count(), broken);
+    EXPECT_GT(eng::PhysicsWorld::of(scene()).joint_count(), 125);
+}
+
+}  // namespace
