@@ -89,4 +89,15 @@ TEST_F(TerrainColliderTest, ANewHeightmapRebuildsTheShape) {
     EXPECT_NEAR(ground_below(3, 3), 10, 1e-3);
 }
 
+TEST_F(TerrainColliderTest, RemovingTheTerrainTakesTheGroundAway) {
+    auto* box = drop_box("Box", {0.2f, 10.6f, 0.3f});
+    run_game_seconds(0.5);
+    ASSERT_NEAR(box->transform().position().y, 10.5f, 0.05f);
+    scene().destroy(terrain);
+    // Two seconds of free fall take it 19.6 units down.
+    run_game_seconds(2);
+    EXPECT_LT(box->transform().position().y, -5);
+    EXPECT_EQ(collider->terrain(), nullptr);
+}
+
 }  // namespace
