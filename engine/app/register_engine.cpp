@@ -1,8 +1,10 @@
 #include "engine/app/register_engine.h"
 
+#include "engine/nav/register_nav.h"
 #include "engine/particles/register_particles.h"
 #include "engine/terrain/register_terrain.h"
 #include "engine/physics/register_physics.h"
+#include "engine/ui/widgets.h"
 
 namespace eng {
 
@@ -14,6 +16,8 @@ void register_engine() {
     register_physics();
     register_terrain();
     register_particles();
+    register_ui();
+    register_nav();
 }
 
 }  // namespace eng

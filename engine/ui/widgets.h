@@ -1,6 +1,7 @@
 #pragma once
-// UI controls as data: text, image, button, toggle, slider, option list, input field.
+// UI controls as data: text, image, icon, button, toggle, slider, option list, input field.
 // Setting a control's value from code runs its handlers whenever the value changes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,13 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer_handler.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
 
 namespace eng {
 
 template <class T>
 class Describe;
-class RectTransform;
 
 // Something drawn on a canvas; it catches pointer events when raycastTarget is on.
 class Graphic : public Component {
@@ -27,7 +28,8 @@ public:
 class Image final : public Graphic {
 public:
     std::string texture;        // asset path; empty: a plain colour panel
-    float cornerRadius = 0;     // rounded corners, canvas units
+    float cornerRadius = 0;     // rounded corners, canvas units (half the size or more: a circle)
+    float outline = 0;          // ring width in canvas units; 0 fills the shape
     static void describe(Describe<Image>& d);
 };
 
@@ -39,18 +41,41 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class Text final : public Graphic {
 public:
     Text() { raycastTarget = false; }
-    std::string text;
+    std::string text;           // UTF-8; lines wrap at the rectangle's width
     int fontSize = 36;          // canvas units
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool shadow = false;        // a soft dark copy beneath, for text over the 3D view
     static void describe(Describe<Text>& d);
 };
+
+// Vector pictures drawn in the graphic's colour, crisp at any size.
+enum class IconShape { None, Pause, Play, Fire, Place, Clear, Crosshair, Check, ChevronDown, ArrowUp, ArrowDown,
+                       ArrowLeft, ArrowRight, Close, Speed, Hand };
+
+class Icon final : public Graphic {
+public:
+    Icon() { raycastTarget = false; }
+    IconShape shape = IconShape::None;  // scene files name it: "pause", "fire", "arrow-up"...
+    float thickness = 0.12f;            // line width as a share of the icon's smaller side
+    static void describe(Describe<Icon>& d);
+};
+// Scene-file names of the icon shapes; an unknown name is a load error.
+const char* icon_shape_name(IconShape s);
+void read_value(const nlohmann::json& j, IconShape& v, LoadContext& ctx);
+nlohmann::json write_value(IconShape v);
 
 // Base of the controls a pointer can operate.
 class Selectable : public Component, public PointerHandler {
 public:
     bool interactable = true;
+    // Held down by a pointer right now (drawn darker).
+    bool pressed() const { return pressed_; }
+    void set_pressed_(bool p) { pressed_ = p; }
     static void describe(Describe<Selectable>& d);
+
+private:
+    bool pressed_ = false;
 };
 
 class Button final : public Selectable {
@@ -62,10 +87,11 @@ public:
     static void describe(Describe<Button>& d);
 };
 
+// Drawn as a switch at the right end of its rectangle unless it has its own `graphic`.
 class Toggle final : public Selectable {
 public:
     UIEvent onValueChanged;     // handlers get the new state
-    Ref<Object> graphic;        // shown while on (a check mark)
+    Ref<Object> graphic;        // shown while on (a check mark); none: the built-in switch
 
     bool is_on() const { return isOn_; }
     void set_is_on(bool on);
@@ -79,6 +105,7 @@ private:
     bool isOn_ = false;
 };
 
+// Drawn as a track with a knob unless it has its own fill and handle rectangles.
 class Slider final : public Selectable {
 public:
     UIEvent onValueChanged;     // handlers get the new value
@@ -99,27 +126,42 @@ public:
     float normalized_value() const;
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
+    void Awake() override;
     static void describe(Describe<Slider>& d);
 
 private:
     float constrain(float v) const;
     void set_from_pointer(const PointerEventData& e);
+    void place_visuals() const;
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
     bool wholeNumbers_ = false;
 };
 
+// An option list: a box showing the chosen option that opens a list of all of them.
 class Dropdown final : public Selectable {
 public:
     UIEvent onValueChanged;     // handlers get the chosen index
     std::vector<std::string> options;
     bool expanded = false;      // the list of options is open
+    int fontSize = 36;          // canvas units, for the box and the list
+    int highlighted = 0;        // option under the keyboard's cursor while open
 
     int value() const { return value_; }
     // Clamped to the options; handlers run when it changes.
     void set_value(int v);
     void set_value_without_notify(int v);
+    // Opens or closes the list (opening puts the keyboard's cursor on the chosen option).
+    void set_expanded(bool open);
     // Picks an option from the open list and closes it.
     void choose(int index);
+    // Moves the keyboard's cursor through the open list, staying inside it.
+    void move_highlight(int by);
+    // Screen rectangle (pixels) of the open list and of one option row in it. The list opens
+    // below the box, or above it when there is more room there, and never leaves the screen.
+    UIRect list_rect() const;
+    UIRect option_rect(int index) const;
+    // The option row under a screen point of the open list, -1 when none.
+    int option_at(vec2 screen) const;
     void OnPointerClick(PointerEventData& e) override;
     static void describe(Describe<Dropdown>& d);
 
@@ -129,28 +171,63 @@ private:
 
 enum class ContentType { Standard, IntegerNumber, DecimalNumber };
 
+// Text editing: a caret, a selection, the clipboard, and number-only content types.
 class InputField final : public Selectable {
 public:
     UIEvent onValueChanged;     // handlers get the text after every edit
     UIEvent onEndEdit;          // handlers get the text when editing ends
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;     // 0: no limit
+    int characterLimit = 0;     // 0: no limit (counted in characters, not bytes)
     bool focused = false;       // being edited
+    std::string placeholder;    // shown greyed while the text is empty
+    int fontSize = 36;          // canvas units
+    vec4 textColor{1};
+    std::string invalidText = "Not a number";  // shown under a number field whose text is no number
 
     const std::string& text() const { return text_; }
+    // Replaces the whole text (cut to the limit); the caret goes to the end.
     void set_text(const std::string& t);
-    // Typed input: characters the content type does not allow are dropped.
+    // Typed input at the caret, replacing the selection; characters the content type does not
+    // allow are dropped.
     void type_text(const std::string& typed);
+    // Deletes the selection, else the character before (backspace) or after (delete) the caret.
     void backspace();
+    void delete_forward();
+    // Caret movement by characters, optionally extending the selection.
+    void move_caret(int by, bool select);
+    void caret_home(bool select);
+    void caret_end(bool select);
+    void select_all();
+    // The clipboard: copy and cut take the selection; paste types the clipboard's text.
+    void copy() const;
+    void cut();
+    void paste();
     // Editing ends (Enter, or focus lost): runs onEndEdit.
     void end_edit();
+
+    // Byte offsets into the text; the selection runs between the anchor and the caret.
+    int caret() const { return caret_; }
+    int selection_begin() const { return std::min(caret_, anchor_); }
+    int selection_end() const { return std::max(caret_, anchor_); }
+    bool has_selection() const { return caret_ != anchor_; }
+    // For number fields: whether the text reads as a finite number (an empty one counts as 0).
+    bool is_valid_number() const;
+
     void OnPointerClick(PointerEventData& e) override;
     static void describe(Describe<InputField>& d);
 
 private:
-    bool accepts(char c, size_t at) const;
+    bool accepts(char c, const std::string& before) const;
+    void replace_selection(const std::string& with);
+    void changed();
     std::string text_;
+    int caret_ = 0;
+    int anchor_ = 0;
 };
+
+// Reads a typed number ("12", "-3.5", "2,5"); false for anything else, infinity and NaN included.
+// The game's rule for such text is to read it as 0, which `value` then holds.
+bool parse_number(const std::string& text, double& value);
 
 // Registers the UI component types.
 void register_ui();

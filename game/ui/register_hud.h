@@ -1,0 +1,5 @@
+#pragma once
+// Registers the HUD, counter and volume components.
+namespace game {
+void register_hud();
+}
