@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <stdexcept>
 
 #include "engine/app/automation.h"
 #include "engine/app/dump.h"
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/value_io.h"
+#include "engine/input/control_scheme.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
@@ -30,6 +32,12 @@ void set_window_runner(WindowRunner runner) { window_runner() = std::move(runner
 int run_app(const AppOptions& opt) {
     Engine engine;
     if (opt.seed) engine.random().set_seed(*opt.seed);
+    try {
+        apply_control_scheme(engine.input(), choose_control_scheme(opt.controls, has_touch_screen()));
+    } catch (const std::invalid_argument& e) {
+        log_error(e.what());
+        return 2;
+    }
     const std::filesystem::path store_file = opt.store.empty() ? default_store_path() : std::filesystem::path(opt.store);
     engine.set_store(Store::open(store_file));
     if (!opt.remote_config.empty()) engine.remote_config().load_file(opt.remote_config, std::cerr);

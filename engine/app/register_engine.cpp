@@ -1,5 +1,6 @@
 #include "engine/app/register_engine.h"
 
+#include "engine/input/register_input.h"
 #include "engine/nav/register_nav.h"
 #include "engine/particles/register_particles.h"
 #include "engine/terrain/register_terrain.h"
@@ -18,6 +19,7 @@ void register_engine() {
     register_particles();
     register_ui();
     register_nav();
+    register_input();
 }
 
 }  // namespace eng
