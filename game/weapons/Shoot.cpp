@@ -1,0 +1,176 @@
+#include "game/weapons/Shoot.h"
+
+#include <algorithm>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/data/type_registry.h"
+#include "engine/input/animator.h"
+#include "engine/input/first_person_controller.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/settings/scenesettings.h"
+#include "game/weapons/grenade_push.h"
+#include "game/weapons/scatter.h"
+#include "game/weapons/weapon_choice.h"
+
+namespace game {
+
+void Shoot::describe(eng::Describe<Shoot>& d) {
+    RUBBLE_FIELD(d, scat);
+    RUBBLE_FIELD(d, shotAU);
+    RUBBLE_FIELD(d, BG);
+    RUBBLE_FIELD(d, StG);
+    RUBBLE_FIELD(d, SmG);
+    RUBBLE_FIELD(d, targ);
+    RUBBLE_FIELD(d, weapon);
+    RUBBLE_FIELD(d, rockend);
+    RUBBLE_FIELD(d, GRSP);
+    RUBBLE_FIELD(d, granadeL);
+    RUBBLE_FIELD(d, rocketL);
+    RUBBLE_FIELD(d, rocketST);
+    RUBBLE_FIELD(d, granadeS);
+    RUBBLE_FIELD(d, granadeST);
+    RUBBLE_FIELD(d, granadeB);
+    RUBBLE_FIELD(d, shootseffect);
+    RUBBLE_FIELD(d, cam);
+    RUBBLE_FIELD(d, gcam);
+    RUBBLE_FIELD(d, Zoom);
+    RUBBLE_METHOD(d, Antzoom);
+}
+
+float Shoot::reload_factor(int w) {
+    switch (w) {
+        case 1: return 1.8f;
+        case 2: return 0.35f;
+        case 3: return 1.2f;
+        default: return 2.0f;
+    }
+}
+
+void Shoot::Start() {
+    scat = scenesettings::Scat;
+    if (weapon < 1 || weapon > kGunWeapons) {
+        eng::log_warning(object()->path() + ": Shoot.weapon " + std::to_string(weapon) + " is not 1 to 4; 1 is used");
+        weapon = 1;
+    }
+}
+
+eng::FirstPersonController* Shoot::controller() const {
+    eng::Camera* c = cam.get();
+    eng::Object* holder = c ? c->object()->parent() : nullptr;
+    return holder ? holder->get_component<eng::FirstPersonController>() : nullptr;
+}
+
+void Shoot::show(const eng::Ref<eng::Object>& o, bool on) {
+    if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
+}
+
+void Shoot::Antzoom() {
+    if (!checkzoom) return;
+    if (eng::FirstPersonController* fpc = controller()) {
+        fpc->mouseLook.xSensitivity = scenesettings::sens;
+        fpc->mouseLook.ySensitivity = scenesettings::sens;
+    }
+    if (eng::Camera* c = cam.get()) c->fieldOfView = startzoom;
+    if (eng::Camera* c = gcam.get()) c->fieldOfView = startzoom;
+}
+
+void Shoot::Update() {
+    const eng::Input& in = eng::engine().input();
+    const double now = eng::time().frame_game();
+    eng::Camera* view = cam.get();
+
+    if (in.GetMouseButtonDown(1) && view) {
+        checkzoom = true;
+        startzoom = view->fieldOfView;
+        view->fieldOfView = startzoom / Zoom;
+        if (eng::Camera* g = gcam.get()) g->fieldOfView = startzoom / Zoom;
+    }
+    if (in.GetKeyDown("escape")) {
+        eng::FirstPersonController* fpc = controller();
+        if (fpc && fpc->mouseLook.xSensitivity > scenesettings::sens) scenesettings::sens = fpc->mouseLook.xSensitivity;
+        // A view widened meanwhile (the pause menu's field of view) becomes the one to restore.
+        if (view && view->fieldOfView > startzoom) startzoom = view->fieldOfView;
+        else Antzoom();
+    }
+    if (in.GetMouseButtonUp(1)) Antzoom();
+    if (in.GetMouseButton(1)) {
+        if (eng::FirstPersonController* fpc = controller()) {
+            fpc->mouseLook.xSensitivity = scenesettings::sens / Zoom;
+            fpc->mouseLook.ySensitivity = scenesettings::sens / Zoom;
+        }
+        eng::RaycastHit hit;
+        if (eng::Object* muzzle = rockend.get(); muzzle && targ &&
+            eng::Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), 1000, hit)) {
+            const eng::quat up_to_normal = glm::rotation(eng::vec3(0, 1, 0), hit.normal);
+            scene().instantiate(*targ, hit.point, up_to_normal);
+        }
+    }
+
+    weapon = wheel_weapon(weapon, in.GetAxis("Mouse ScrollWheel"));
+    weapon = number_weapon(in, weapon);
+    show_models();
+
+    if (in.GetMouseButton(0) && now > next) {
+        MShoot();
+        endis = false;
+        show(rockend, false);
+        const eng::Ref<eng::Object>& from = weapon == 1 ? rockend : GRSP;
+        if (shootseffect && from)
+            scene().instantiate(*shootseffect, from->transform().position(), transform().rotation());
+    }
+    if (now > next && !endis) {
+        endis = true;
+        show(rockend, true);
+    }
+}
+
+void Shoot::show_models() {
+    if (weapon == 1) {
+        if (granadeL && granadeL->active_self()) {
+            show(granadeL, false);
+            show(rocketL, true);
+        }
+        return;
+    }
+    if (rocketL && rocketL->active_self()) {
+        show(granadeL, true);
+        show(rocketL, false);
+    }
+    show(SmG, weapon == 2);
+    show(StG, weapon == 3);
+    show(BG, weapon == 4);
+}
+
+void Shoot::MShoot() {
+    const double now = eng::time().frame_game();
+    const eng::quat rot = scattered(transform().rotation(), scat);
+    next = now + reload_factor(weapon) * scenesettings::reloadmultiply;
+    eng::Scene& s = scene();
+    const size_t sound = weapon == 1 ? 0 : 1;
+    if (weapon == 1) {
+        if (rocketL)
+            if (auto* anim = rocketL->get_component<eng::Animator>()) {
+                anim->SetTrigger("Shoot");
+                anim->SetTrigger("0");
+            }
+        if (rocketST && rockend) s.instantiate(*rocketST, rockend->transform().position(), rot);
+    } else {
+        const eng::Ref<eng::Object>& grenade = weapon == 2 ? granadeS : (weapon == 3 ? granadeST : granadeB);
+        if (grenade && GRSP) {
+            eng::Object* g = s.instantiate(*grenade, GRSP->transform().position(), rot);
+            if (auto* body = g->get_component<eng::Rigidbody>()) body->AddForce(grenade_push(g->transform().forward()));
+        }
+    }
+    if (sound < shotAU.size() && shotAU[sound])
+        s.instantiate(*shotAU[sound], transform().position(), transform().rotation());
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// Choosing one of the four gun weapons with the mouse wheel and the number buttons.
+namespace eng {
+class Input;
+}
+
+namespace game {
+
+// Weapons of the desktop gun: 1 rocket launcher, 2 to 4 grenades.
+constexpr int kGunWeapons = 4;
+
+// One step up for a positive wheel value, down for a negative one, wrapping 4 -> 1 and 1 -> 4.
+int wheel_weapon(int weapon, float wheel);
+// The highest of the held buttons "1" to "4", else `weapon`.
+int number_weapon(const eng::Input& input, int weapon);
+
+}  // namespace game
