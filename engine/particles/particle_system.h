@@ -68,6 +68,7 @@ struct ForceOverLifetime {
     static void describe(Describe<ForceOverLifetime>& d);
 };
 
+// Owned by its Object; runs in Update on the frame's game time (nothing moves while time is stopped).
 class ParticleSystem final : public Component {
 public:
     // Settings (scene fields of the same names). Ranges are [min, max]; each particle picks its value.

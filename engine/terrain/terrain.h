@@ -41,6 +41,7 @@ struct TerrainTile {
     bool dirty = true;     // a write touched it since the last rebuild
 };
 
+// Owned by its Object: the live heights (game writes change them in memory only) and the tiles.
 class Terrain final : public Component {
 public:
     // Quads along one side of a tile (fewer on very small terrains).
@@ -74,7 +75,7 @@ public:
     // Writes a w x h block of normalized heights with its corner at (x, z). Values are clamped to
     // 0..1; the part outside the grid is dropped. A block whose size does not match w x h or that
     // holds a value that is not a number is refused with an error message, and nothing changes.
-    // The collider and the touched tiles follow at once.
+    // The collider follows at once; the touched tiles are marked for rebuilding.
     void SetHeights(int x, int z, const std::vector<float>& heights, int w, int h);
     // Height above the base in world units at the world point's x and z, on the same triangles the
     // collider uses; points outside the terrain take the nearest edge.
