@@ -298,15 +298,15 @@ void Scene::start_component(Component* c) {
 }
 
 void Scene::run_pending_starts() {
-    std::vector<Component*> waiting;
+    std::vector<Ref<Component>> waiting;
     while (!pending_start_.empty()) {
-        std::vector<Ref<Component>> batch(pending_start_.begin(), pending_start_.end());
-        pending_start_.clear();
+        std::vector<Ref<Component>> batch;
+        batch.swap(pending_start_);
         for (auto& r : batch) {
             Component* c = r.get();
             if (!c || c->started_ || c->destroyed_) continue;
             if (c->is_active_and_enabled()) start_component(c);
-            else waiting.push_back(c);
+            else waiting.push_back(r);
         }
     }
     pending_start_ = std::move(waiting);

@@ -132,7 +132,7 @@ private:
     std::vector<Object*> root_list_;  // may hold nullptr until compacted
     std::unordered_map<std::string, std::vector<Object*>> by_tag_;
     std::vector<Component*> behaviours_;  // awake components with per-frame callbacks; nullptr holes
-    std::vector<Component*> pending_start_;
+    std::vector<Ref<Component>> pending_start_;  // weak: a component may go before its start
     std::vector<std::unique_ptr<SeqEntry>> sequences_;
     std::vector<InvokeEntry> invokes_;
     std::vector<Removal> removals_;
