@@ -23,6 +23,10 @@ constexpr float kReplanDistance = 0.25f;
 
 vec3 to_vec(const float* p) { return vec3(p[0], p[1], p[2]); }
 
+// Distance along the ground: a destination above the mesh (a standing player's eyes) is as near
+// as the point of the mesh beneath it.
+float flat_distance(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
+
 dtCrowdAgentParams params_of(const NavMeshAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = clamp(a.radius, 0.05f, kMaxAgentRadius);
@@ -132,6 +136,7 @@ void NavWorld::send_target(NavMeshAgent* a) {
     mesh_->query()->findNearestPoly(pos, kSearch, &filter, &ref, nearest);
     if (!ref || !crowd_->requestMoveTarget(a->crowd_index_, ref, nearest)) return;
     a->target_sent_ = true;
+    a->remaining_ = flat_distance(d, to_vec(crowd_->getAgent(a->crowd_index_)->npos));
     a->sent_destination_ = d;
 }
 
@@ -160,14 +165,19 @@ void NavWorld::step(float dt) {
         NavMeshAgent* a = r.get();
         if (a->crowd_index_ < 0) place(a);
         if (a->crowd_index_ < 0) continue;
-        const dtCrowdAgentParams params = params_of(*a);
+        dtCrowdAgentParams params = params_of(*a);
+        const float stop = std::max(a->stoppingDistance, 0.f);
+        // Brakes in time to stand still at the stopping distance: no faster than the speed from
+        // which the acceleration can still stop it in the room left.
+        if (a->target_sent_ && params.maxAcceleration > 0)
+            params.maxSpeed = std::min(params.maxSpeed,
+                                       std::sqrt(2 * params.maxAcceleration * std::max(a->remaining_ - stop, 0.f)) + 0.1f);
         crowd_->updateAgentParameters(a->crowd_index_, &params);
         if (!a->has_target_ || a->target_sent_) continue;
         // Standing within the stopping distance of a destination that hardly moved: stay.
-        const vec3 at = to_vec(crowd_->getAgent(a->crowd_index_)->npos);
-        const float straight = glm::length(a->destination() - at);
+        const float straight = flat_distance(a->destination(), to_vec(crowd_->getAgent(a->crowd_index_)->npos));
         a->remaining_ = straight;
-        if (straight > std::max(a->stoppingDistance, 0.f) + params.radius * 0.5f) send_target(a);
+        if (straight > stop + params.radius * 0.5f) send_target(a);
     }
     crowd_->update(dt, nullptr);
     for (auto& r : agents_) {
@@ -186,9 +196,10 @@ void NavWorld::step(float dt) {
             const float share = angle > 1e-3f ? std::min(1.f, a->angularSpeed * dt / angle) : 1.f;
             t.set_rotation(glm::slerp(now, want, share));
         }
-        if (!a->target_sent_) continue;
+        // While the path is still being planned the corners say nothing yet.
+        if (!a->target_sent_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) continue;
         a->remaining_ = remaining_of(*ag);
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remaining_ <= std::max(a->stoppingDistance, 0.05f)) {
+        if (a->remaining_ <= std::max(a->stoppingDistance, 0.f) + 0.05f) {
             const float zero[3] = {0, 0, 0};
             crowd_->requestMoveVelocity(a->crowd_index_, zero);
             a->target_sent_ = false;
