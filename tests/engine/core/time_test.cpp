@@ -128,6 +128,10 @@ struct StepCase {
     int expected_steps;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "scale " << c.scale << ", step " << c.fixed_step << ", " << c.real_seconds << " s";
+}
+
 class StepRate : public test::SceneFixture, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepRate, WholeStepsComeFromTheAccumulator) {

@@ -138,6 +138,9 @@ struct SpeedCase {
     float rate, fdt, expected_step;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "rate " << c.rate << ", FDT " << c.fdt; }
+void PrintTo(const MultCase& c, std::ostream* os) { *os << c.name; }
+
 class Speed : public Settings, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(Speed, PhysicsStepIsAFixedShareOfRealTime) {
