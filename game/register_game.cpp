@@ -1,9 +1,11 @@
 #include "game/register_game.h"
 
 #include "engine/app/register_engine.h"
+#include "game/destruction/register_destruction.h"
 #include "game/player/register_player.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/register_hud.h"
+#include "game/weapons/register_weapons.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void register_game() {
     register_settings();
     register_player();
     register_hud();
+    register_destruction();
+    register_weapons();
 }
 
 }  // namespace game
