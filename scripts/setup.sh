@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev
+  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev libfreetype-dev
   libstb-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev librecast-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

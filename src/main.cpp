@@ -8,6 +8,7 @@
 #include "engine/app/app.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
+#include "engine/ui/imgui/imgui_ui.h"
 #include "game/register_game.h"
 
 int main(int argc, char** argv) {
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
     if (windowed) opt.fullscreen = false;
 
     game::register_game();
+    eng::install_imgui_ui();
     return eng::run_app(opt);
 }
