@@ -31,6 +31,7 @@ struct Sets {
     uint64_t seed = 1;
     std::vector<int> pieces;  // per detail level
     int variants = 1;
+    double gap = 0;  // metres between neighbouring pieces
     std::vector<Shape> shapes;
 };
 
@@ -60,6 +61,9 @@ Sets read_sets(const fs::path& file) {
         j["variants"].get<int>() > 9)
         fail(where + "\"variants\" must be 1 to 9");
     s.variants = j["variants"].get<int>();
+    if (!j.contains("gap") || !j["gap"].is_number() || !(j["gap"].get<double>() >= 0) || !(j["gap"].get<double>() < 0.05))
+        fail(where + "\"gap\" must be 0 to 0.05 (metres)");
+    s.gap = j["gap"].get<double>();
     if (!j.contains("shapes") || !j["shapes"].is_array()) fail(where + "\"shapes\" must be an array");
     for (const json& e : j["shapes"]) {
         Shape sh;
@@ -99,7 +103,7 @@ void make_shape(const Sets& sets, const Shape& shape, const fs::path& out_dir, c
     for (int detail = 0; detail < 6; ++detail)
         for (int variant = 0; variant < sets.variants; ++variant) {
             Rng rng(stream_seed(sets.seed, shape.name, uint64_t(detail * 16 + variant)));
-            const std::vector<Polytope> cells = fracture_box(half, sets.pieces[size_t(detail)], rng);
+            const std::vector<Polytope> cells = fracture_box(half, sets.pieces[size_t(detail)], sets.gap, rng);
             std::vector<PieceEntry> entries;
             for (size_t k = 0; k < cells.size(); ++k) {
                 const std::string mesh_name =

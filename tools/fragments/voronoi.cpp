@@ -27,7 +27,7 @@ std::vector<dvec3> spread_seeds(const dvec3& half, int n, Rng& rng) {
     return seeds;
 }
 
-Polytope cell_of(size_t i, const std::vector<dvec3>& seeds, const dvec3& half) {
+Polytope cell_of(size_t i, const std::vector<dvec3>& seeds, const dvec3& half, double gap) {
     Polytope cell = make_box(half);
     // Nearest neighbours first: they cut the most, so later planes are often out of reach.
     std::vector<size_t> order;
@@ -40,9 +40,9 @@ Polytope cell_of(size_t i, const std::vector<dvec3>& seeds, const dvec3& half) {
         const dvec3 d = seeds[j] - seeds[i];
         const double len = glm::length(d);
         if (len < 1e-9) continue;
-        if (len * 0.5 > cell.reach(seeds[i])) break;  // this and every later plane miss the cell
+        if ((len - gap) * 0.5 > cell.reach(seeds[i])) break;  // this and every later plane miss the cell
         const dvec3 n = d / len;
-        cell.clip(n, glm::dot(n, (seeds[i] + seeds[j]) * 0.5));
+        cell.clip(n, glm::dot(n, (seeds[i] + seeds[j]) * 0.5) - gap * 0.5);
         if (cell.empty()) break;
     }
     return cell;
@@ -50,12 +50,12 @@ Polytope cell_of(size_t i, const std::vector<dvec3>& seeds, const dvec3& half) {
 
 }  // namespace
 
-std::vector<Polytope> fracture_box(const dvec3& half, int pieces, Rng& rng, int relax) {
+std::vector<Polytope> fracture_box(const dvec3& half, int pieces, double gap, Rng& rng, int relax) {
     std::vector<dvec3> seeds = spread_seeds(half, std::max(pieces, 1), rng);
     std::vector<Polytope> cells;
     for (int round = 0;; ++round) {
         cells.clear();
-        for (size_t i = 0; i < seeds.size(); ++i) cells.push_back(cell_of(i, seeds, half));
+        for (size_t i = 0; i < seeds.size(); ++i) cells.push_back(cell_of(i, seeds, half, gap));
         if (round == relax) break;
         for (size_t i = 0; i < seeds.size(); ++i)
             if (!cells[i].empty()) seeds[i] = cells[i].centroid();

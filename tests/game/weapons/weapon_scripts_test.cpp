@@ -35,7 +35,7 @@ protected:
     test::TempDir tmp;
 };
 
-constexpr int kHouseBlocks = 262;
+constexpr int kHouseBlocks = 334;
 
 TEST_F(Played, AHeavyRocketFromThePlayersStartTakesACornerOffTheHouse) {
     // Turn towards the front left corner, fire once, look three seconds later.

@@ -1,0 +1,82 @@
+// The shipped house on its test level: it stands on its joints, and an explosion at its
+// door breaks blocks into tagged fragments, breaks joints and brings blocks down.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/rigidbody.h"
+#include "game/destruction/Destructer.h"
+#include "game/destruction/Explosion.h"
+#include "tests/game/destruction/destruction_fixture.h"
+
+namespace {
+
+using game::Destructer;
+
+class House : public test::DestructionFixture {
+protected:
+    House() {
+        frame_time = 1.0 / 60;
+        load_scene("scenes/destruction_test.json");
+    }
+    std::map<std::string, eng::vec3> block_positions() {
+        std::map<std::string, eng::vec3> out;
+        for (eng::Object* o : scene().objects())
+            if (auto* d = o->get_component<Destructer>(); d && !o->destroy_pending())
+                out[o->path()] = o->transform().position();
+        return out;
+    }
+    int joints() {
+        int n = 0;
+        for (eng::Object* o : scene().objects())
+            for (const auto& c : o->components()) n += dynamic_cast<eng::FixedJoint*>(c.get()) != nullptr;
+        return n;
+    }
+};
+
+// Welded blocks no longer touch, so the lowest joints of the walls carry the weight above them
+// and some of them give way while the house settles; their contacts then carry it.
+TEST_F(House, SettlesAndStands) {
+    const auto start = block_positions();
+    ASSERT_EQ(start.size(), 334u);
+    const int64_t before = eng::FixedJoint::broken_count();
+    run_game_seconds(0.5);
+    const int formed = joints() + static_cast<int>(eng::FixedJoint::broken_count() - before);
+    run_game_seconds(2.5);
+    const int64_t settled = eng::FixedJoint::broken_count();
+    run_game_seconds(2);
+    EXPECT_EQ(eng::FixedJoint::broken_count(), settled);
+    const auto later = block_positions();
+    EXPECT_EQ(later.size(), start.size());
+    float worst = 0;
+    for (const auto& [path, p] : later) worst = std::max(worst, glm::length(p - start.at(path)));
+    EXPECT_LT(worst, 0.05f);
+    EXPECT_GT(formed, 900);
+    EXPECT_GT(joints(), formed * 7 / 10);
+}
+
+TEST_F(House, ExplosionAtTheDoorBringsPartOfItDown) {
+    run_game_seconds(0.5);
+    const auto start = block_positions();
+    const int64_t broken = eng::FixedJoint::broken_count();
+    eng::Object* boom = scene().create_object("Boom");
+    boom->transform().set_position(eng::vec3(0, 1, -3.5f));
+    auto* e = boom->add_component<game::Explosion>();
+    e->Hit = 300;
+    e->distance = 4;
+    e->duration = 0.3f;
+    e->maxRadTime = 0.1f;
+    run_game_seconds(2);
+    const auto later = block_positions();
+    EXPECT_LT(later.size(), start.size());
+    EXPECT_GT(live_fragments().size(), 20u);
+    EXPECT_GT(eng::FixedJoint::broken_count(), broken);
+    int fell = 0;
+    for (const auto& [path, p] : later)
+        if (start.at(path).y - p.y > 0.5f) ++fell;
+    EXPECT_GT(fell, 0);
+}
+
+}  // namespace
