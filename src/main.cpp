@@ -6,6 +6,9 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/app.h"
+#include "engine/app/window/window_runner.h"
+#include "engine/audio/al/openal_device.h"
+#include "engine/audio/audio_device.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
 #include "engine/ui/imgui/imgui_ui.h"
@@ -50,6 +53,11 @@ int main(int argc, char** argv) {
     if (windowed) opt.fullscreen = false;
 
     game::register_game();
+    // A window and sound unless headless; the engine falls back to silence without a device.
+    eng::set_window_runner(eng::sdl_window_runner());
     eng::install_imgui_ui();
-    return eng::run_app(opt);
+    if (!opt.headless) eng::al::open_audio();
+    const int code = eng::run_app(opt);
+    eng::set_audio_device(nullptr);
+    return code;
 }

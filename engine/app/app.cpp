@@ -23,11 +23,16 @@ WindowRunner& window_runner() {
     static WindowRunner r;
     return r;
 }
+std::function<void(const std::string&)>& screenshot_writer() {
+    static std::function<void(const std::string&)> w;
+    return w;
+}
 // The first level: build index 2 (0 boot, 1 main menu, 2 and up levels).
 constexpr int kFirstLevel = 2;
 }  // namespace
 
 void set_window_runner(WindowRunner runner) { window_runner() = std::move(runner); }
+void set_screenshot_writer(std::function<void(const std::string&)> writer) { screenshot_writer() = std::move(writer); }
 
 int run_app(const AppOptions& opt) {
     Engine engine;
@@ -102,6 +107,12 @@ int run_app(const AppOptions& opt) {
     };
 
     if (!opt.headless && window_runner()) {
+        // Script screenshots go to the window backend, once its window is open.
+        if (script)
+            script->screenshot = [](const std::string& file) {
+                if (!screenshot_writer()) throw std::runtime_error("no window is open for screenshot " + file);
+                screenshot_writer()(file);
+            };
         const int rc = window_runner()(engine, opt, before_frame);
         if (rc != 0) return rc;
     } else {

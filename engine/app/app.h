@@ -31,6 +31,9 @@ using WindowRunner = std::function<int(Engine& engine, const AppOptions& options
                                        const std::function<bool()>& before_frame)>;
 // Set by the executable when it has a window backend.
 void set_window_runner(WindowRunner runner);
+// Set by the window backend while its window is open: writes a PNG of what the window shows
+// (throws std::runtime_error naming the file when it cannot). Empty: no window.
+void set_screenshot_writer(std::function<void(const std::string& file)> writer);
 
 // The whole run: store, remote config, first scene, the loop, script and dump. Returns the exit code.
 int run_app(const AppOptions& options);

@@ -1,8 +1,10 @@
 #include "engine/app/register_engine.h"
 
+#include "engine/audio/register_audio.h"
 #include "engine/input/register_input.h"
 #include "engine/nav/register_nav.h"
 #include "engine/particles/register_particles.h"
+#include "engine/render/register_render.h"
 #include "engine/terrain/register_terrain.h"
 #include "engine/physics/register_physics.h"
 #include "engine/ui/widgets.h"
@@ -18,6 +20,8 @@ void register_engine() {
     register_terrain();
     register_particles();
     register_ui();
+    register_render();
+    register_audio();
     register_nav();
     register_input();
 }

@@ -1,0 +1,45 @@
+// Soft particles: quads fade where they meet geometry instead of cutting a line into it.
+#include "frame.glsl"
+
+uniform sampler2D u_texture;
+uniform sampler2D u_scene_depth;
+uniform int u_has_texture;
+uniform int u_additive;
+uniform float u_softness;
+uniform vec2 u_depth_params;   // near, far
+uniform vec2 u_target_inv;     // 1 / render target size
+
+in vec2 v_uv;
+in vec4 v_color;
+in float v_view_depth;
+in float v_fog;
+flat in vec3 v_fog_color;
+
+layout(location = 0) out vec4 o_color;
+
+float linear_depth(float d) {
+    float n = u_depth_params.x, f = u_depth_params.y;
+    float z = d * 2.0 - 1.0;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+
+void main() {
+    vec4 tex;
+    if (u_has_texture != 0) {
+        tex = texture(u_texture, v_uv);
+        tex.rgb = srgb_to_linear(tex.rgb);
+    } else {
+        float r = length(v_uv - 0.5) * 2.0;
+        tex = vec4(1.0, 1.0, 1.0, clamp(1.0 - r * r, 0.0, 1.0));
+    }
+    float scene = linear_depth(texture(u_scene_depth, gl_FragCoord.xy * u_target_inv).r);
+    float soft = clamp((scene - v_view_depth) / max(u_softness, 1e-3), 0.0, 1.0);
+    float a = clamp(tex.a * v_color.a * soft, 0.0, 1.0);
+    vec3 rgb = tex.rgb * v_color.rgb;
+    if (u_additive != 0) {
+        o_color = vec4(rgb * a * v_fog, 0.0);
+    } else {
+        rgb = mix(v_fog_color, rgb, v_fog);
+        o_color = vec4(rgb * a, a);
+    }
+}

@@ -1,0 +1,26 @@
+// Shadow casters into the cascade atlas: each instance is drawn once per cascade.
+layout(location = 0) in vec3 a_position;
+layout(location = 5) in vec4 i_row0;
+layout(location = 6) in vec4 i_row1;
+layout(location = 7) in vec4 i_row2;
+
+uniform mat4 u_cascade[4];
+uniform vec4 u_tile[4];     // scale xy, offset zw in clip space
+uniform int u_cascades;
+uniform vec3 u_offset;      // added to positions (terrain tiles sit relative to the terrain)
+
+out vec2 v_tile_ndc;
+
+void main() {
+    int c = gl_InstanceID % u_cascades;
+#ifdef TERRAIN
+    vec4 world = vec4(a_position + u_offset, 1.0);
+#else
+    mat4 model = transpose(mat4(i_row0, i_row1, i_row2, vec4(0.0, 0.0, 0.0, 1.0)));
+    vec4 world = model * vec4(a_position, 1.0);
+#endif
+    vec4 clip = u_cascade[c] * world;
+    v_tile_ndc = clip.xy;
+    clip.xy = clip.xy * u_tile[c].xy + u_tile[c].zw;
+    gl_Position = clip;
+}

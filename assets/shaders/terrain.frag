@@ -1,0 +1,57 @@
+// Ground: grass where it is level, rock on steep slopes, dirt where explosions dug in.
+#include "frame.glsl"
+#include "sky.glsl"
+#include "lighting.glsl"
+
+uniform sampler2DArray u_albedo;
+uniform sampler2DArray u_normals;
+uniform vec4 u_layers_albedo;   // flat, steep, dug
+uniform vec4 u_layers_normal;
+uniform vec4 u_tint_flat;
+uniform vec4 u_tint_steep;
+uniform vec4 u_tint_dug;
+uniform float u_tiling;         // world units per repeat
+
+in vec3 v_world;
+in vec3 v_normal;
+in float v_dug;
+in float v_view_depth;
+
+layout(location = 0) out vec4 o_color;
+
+vec3 detail_normal(vec3 n, vec2 uv, float layer) {
+    if (layer < 0.5) return n;
+    vec3 m = texture(u_normals, vec3(uv, layer)).xyz * 2.0 - 1.0;
+    // Ground uvs follow world x and z: tangent +x, bitangent +z.
+    vec3 t = normalize(vec3(1.0, 0.0, 0.0) - n * n.x);
+    vec3 b = cross(t, n);
+    return normalize(t * m.x + b * m.y + n * max(m.z, 0.05));
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec2 uv = v_world.xz / u_tiling;
+    // Two scales of grass break up the repeat.
+    vec3 grass = texture(u_albedo, vec3(uv, u_layers_albedo.x)).rgb * 0.6 +
+                 texture(u_albedo, vec3(uv * 0.27 + 0.37, u_layers_albedo.x)).rgb * 0.4;
+    grass *= srgb_to_linear(u_tint_flat.rgb);
+    vec3 dirt = texture(u_albedo, vec3(uv * 1.3, u_layers_albedo.z)).rgb * srgb_to_linear(u_tint_dug.rgb);
+    // Rock projected from the side it faces, so cliffs do not smear.
+    vec3 w = pow(abs(n), vec3(4.0));
+    w /= (w.x + w.y + w.z);
+    vec3 rock = (texture(u_albedo, vec3(v_world.zy / u_tiling, u_layers_albedo.y)).rgb * w.x +
+                 texture(u_albedo, vec3(v_world.xz / u_tiling, u_layers_albedo.y)).rgb * w.y +
+                 texture(u_albedo, vec3(v_world.xy / u_tiling, u_layers_albedo.y)).rgb * w.z) *
+                srgb_to_linear(u_tint_steep.rgb);
+    float slope = 1.0 - n.y;
+    float steep = smoothstep(0.18, 0.32, slope);
+    float dug = clamp(v_dug, 0.0, 1.0);
+    vec3 albedo = mix(grass, dirt, dug);
+    float dl = dug > 0.5 ? u_layers_normal.z : u_layers_normal.x;
+    vec3 nd = detail_normal(n, dug > 0.5 ? uv * 1.3 : uv, dl);
+    albedo = mix(albedo, rock, steep);
+    nd = normalize(mix(nd, n, steep));
+    vec3 reflection;
+    vec3 lit = shade(v_world, nd, albedo, 0.0, mix(0.15, 0.3, steep), 1.0, v_view_depth, reflection);
+    o_color = vec4(apply_fog(lit + reflection, v_world), 1.0);
+}

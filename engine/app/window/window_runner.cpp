@@ -1,0 +1,215 @@
+#include "engine/app/window/window_runner.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/app/window/window_input.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/assets.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/render_error.h"
+#include "engine/services/data_paths.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kNoVideo = 5;
+constexpr int kNoOpenGL = 6;
+constexpr int kRendererFailed = 7;
+
+// A player's screenshot: the pictures folder, named by the time it was taken.
+std::filesystem::path player_screenshot_path() {
+    const std::filesystem::path dir = user_pictures_dir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path p = dir / (std::string("rubble-") + stamp + ".png");
+    for (int i = 2; std::filesystem::exists(p); ++i) p = dir / (std::string("rubble-") + stamp + "-" + std::to_string(i) + ".png");
+    return p;
+}
+
+void set_icon(SDL_Window* window) {
+    try {
+        const Image icon = read_image(asset_file("gen/textures/icon.png").string());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height,
+                                                            32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+    } catch (const std::exception& e) {
+        log_warning(std::string("window icon: ") + e.what());
+    }
+}
+
+class Window {
+public:
+    ~Window() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    int open(const AppOptions& opt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log_error(std::string("cannot open a window: ") + SDL_GetError());
+            return kNoVideo;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // The scene is drawn off screen; the window only receives the finished image.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Rubble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height, flags);
+        if (!window_) {
+            log_error(std::string("cannot open a window: ") + SDL_GetError());
+            return kNoVideo;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            log_error(std::string("this machine offers no OpenGL 3.3 core context, which Rubble needs (") +
+                      SDL_GetError() + "); update the graphics driver or install Mesa");
+            return kNoOpenGL;
+        }
+        if (epoxy_gl_version() < 33) {
+            log_error("this machine offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
+                      std::to_string(epoxy_gl_version() % 10) + ", and Rubble needs 3.3 core");
+            return kNoOpenGL;
+        }
+        // Vsync on; adaptive where the driver has it.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        set_icon(window_);
+        log_info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return 0;
+    }
+
+    SDL_Window* sdl() const { return window_; }
+    void* context() const { return context_; }
+
+    void toggle_fullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Drawable size in pixels and the points-to-pixels scale.
+    void measure(int& dw, int& dh, WindowScale& scale) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        dw = std::max(dw, 1);
+        dh = std::max(dh, 1);
+        scale.x = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+        scale.y = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+        scale.drawable_height = dh;
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()>& before_frame) {
+    Window window;
+    if (const int rc = window.open(opt)) return rc;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    try {
+        renderer = std::make_unique<gl::GlRenderer>();
+    } catch (const gl::RenderError& e) {
+        log_error(e.what());
+        return kRendererFailed;
+    }
+    WindowHooks& hooks = window_hooks();
+    if (hooks.opened) hooks.opened(window.sdl(), window.context());
+
+    int dw = 1, dh = 1;
+    WindowScale scale;
+    window.measure(dw, dh, scale);
+    engine.input().set_screen_size(dw, dh);
+    auto write_screenshot = [&](const std::string& file) {
+        if (!renderer->has_image()) renderer->render(engine.has_scene() ? &engine.scene() : nullptr, dw, dh);
+        write_png(file, renderer->read_image());
+        log_info("screenshot " + file);
+    };
+    set_screenshot_writer(write_screenshot);
+    engine.on_render = [&] {
+        renderer->render(engine.has_scene() ? &engine.scene() : nullptr, dw, dh);
+        if (hooks.draw_ui) hooks.draw_ui(dw, dh);
+    };
+
+    bool want_screenshot = false, quit = false;
+    auto last = std::chrono::steady_clock::now();
+    double dt = 1.0 / 60.0;
+    int code = 0;
+    while (!quit && before_frame()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (hooks.event && hooks.event(e)) continue;
+            if (e.type == SDL_QUIT) {
+                quit = true;
+            } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window.measure(dw, dh, scale);
+                engine.input().set_screen_size(dw, dh);
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+                window.toggle_fullscreen();
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {
+                want_screenshot = true;
+            }
+            feed_input(e, engine.input(), scale, dw);
+        }
+        if (quit) break;
+        const bool locked = engine.input().cursor_locked();
+        if (static_cast<bool>(SDL_GetRelativeMouseMode()) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+        try {
+            engine.run_frame(dt);
+        } catch (const gl::RenderError& e) {
+            log_error(e.what());
+            code = kRendererFailed;
+            break;
+        }
+        if (want_screenshot) {
+            want_screenshot = false;
+            try {
+                write_screenshot(player_screenshot_path().string());
+            } catch (const std::exception& e) {
+                log_error(e.what());
+            }
+        }
+        renderer->present(dw, dh);
+        SDL_GL_SwapWindow(window.sdl());
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    if (hooks.closing) hooks.closing();
+    engine.on_render = nullptr;
+    set_screenshot_writer(nullptr);
+    renderer.reset();
+    return code;
+}
+
+}  // namespace
+
+WindowHooks& window_hooks() {
+    static WindowHooks h;
+    return h;
+}
+
+WindowRunner sdl_window_runner() { return run_window; }
+
+}  // namespace eng

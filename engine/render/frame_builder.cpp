@@ -1,0 +1,317 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/packing.hpp>
+
+#include "engine/core/object.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/post_effects.h"
+#include "engine/render/render_world.h"
+#include "engine/render/terrain_renderer.h"
+#include "engine/render/view_math.h"
+
+namespace eng {
+
+namespace {
+
+// Marks a submesh slot that this instance leaves to the other pass (opaque or transparent).
+constexpr uint16_t kHiddenSlot = 0x8000;
+
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(clamp(std::isfinite(v) ? v : 0.f, 0, 1) * 255.f)); }
+
+uint32_t pack_rgba8(const vec4& c) {
+    return static_cast<uint32_t>(unorm8(c.r)) | static_cast<uint32_t>(unorm8(c.g)) << 8 |
+           static_cast<uint32_t>(unorm8(c.b)) << 16 | static_cast<uint32_t>(unorm8(c.a)) << 24;
+}
+
+// HDR emission as a colour and a scale up to 16.
+uint32_t pack_emission(const vec3& e) {
+    const float m = std::max({e.r, e.g, e.b, 0.f});
+    if (!(m > 1e-4f) || !std::isfinite(m)) return 0;
+    const float scale = std::min(m, 16.f);
+    return pack_rgba8(vec4(e / m, scale / 16.f));
+}
+
+void put_rows(float* out, const glm::mat4& m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c][r];
+}
+
+float max_scale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(vec3(m[0]), vec3(m[0])), glm::dot(vec3(m[1]), vec3(m[1])),
+                               glm::dot(vec3(m[2]), vec3(m[2]))}));
+}
+
+}  // namespace
+
+uint16_t CountingTextureSlots::layer_for(int, const std::string& path, bool) {
+    if (path.empty()) return 0;
+    auto [it, added] = layers_.emplace(path, static_cast<uint16_t>(layers_.size() + 1));
+    return it->second;
+}
+
+const FrameBuilder::Resolved& FrameBuilder::resolve(const Material* m, int group, TextureSlots& slots) {
+    auto [it, added] = memo_.try_emplace(MemoKey{m, group});
+    Resolved& r = it->second;
+    if (!added) return r;
+    r.group = group;
+    if (!m) {
+        r.color = pack_rgba8(vec4(0.8f, 0.8f, 0.8f, 1));
+        r.smoothness = unorm8(0.3f);
+        r.tiling = glm::packHalf2x16(vec2(1));
+        return r;
+    }
+    r.albedo = slots.layer_for(group, m->mainTexture, false);
+    r.normal = slots.layer_for(group, m->normalMap, true);
+    r.color = pack_rgba8(m->color);
+    r.metallic = unorm8(m->metallic);
+    r.smoothness = unorm8(m->smoothness);
+    r.emission = pack_emission(m->emission);
+    r.tiling = glm::packHalf2x16(glm::clamp(m->tiling, vec2(-1000), vec2(1000)));
+    r.transparent = m->transparent;
+    return r;
+}
+
+MeshBatch& FrameBuilder::batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent) {
+    auto [it, added] = batch_index_.try_emplace(BatchKey{mesh.get(), group, transparent}, 0);
+    auto& list = transparent ? v.transparent : v.opaque;
+    if (added) {
+        it->second = list.size();
+        list.emplace_back();
+        list.back().mesh = mesh;
+        list.back().group = group;
+    }
+    return list[it->second];
+}
+
+CasterBatch& FrameBuilder::caster_for(ViewPlan& v, const MeshRef& mesh) {
+    auto [it, added] = caster_index_.try_emplace(mesh.get(), 0);
+    if (added) {
+        it->second = v.casters.size();
+        v.casters.emplace_back();
+        v.casters.back().mesh = mesh;
+    }
+    return v.casters[it->second];
+}
+
+const FramePlan& FrameBuilder::build(RenderWorld& world, int width, int height, const QualityLevel& q,
+                                     TextureSlots& slots) {
+    plan_.width = std::max(width, 1);
+    plan_.height = std::max(height, 1);
+    memo_.clear();
+    const std::vector<Camera*> cams = world.cameras_in_draw_order();
+    plan_.views.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) build_view(world, *cams[i], plan_.views[i], q, slots);
+    return plan_;
+}
+
+void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v, const QualityLevel& q,
+                              TextureSlots& slots) {
+    v.opaque.clear();
+    v.transparent.clear();
+    v.casters.clear();
+    v.terrains.clear();
+    v.particles.clear();
+    v.point_lights.clear();
+    batch_index_.clear();
+    caster_index_.clear();
+    v.instance_count = 0;
+
+    v.camera = &cam;
+    const float W = static_cast<float>(plan_.width), H = static_cast<float>(plan_.height);
+    const vec4 r = glm::clamp(cam.rect, vec4(0), vec4(1));
+    v.x = static_cast<int>(std::lround(r.x * W));
+    v.y = static_cast<int>(std::lround(r.y * H));
+    v.width = std::max(1, static_cast<int>(std::lround(std::min(r.z, 1 - r.x) * W)));
+    v.height = std::max(1, static_cast<int>(std::lround(std::min(r.w, 1 - r.y) * H)));
+    const float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+    v.near_plane = std::max(cam.nearClipPlane, 1e-3f);
+    v.far_plane = std::max(cam.farClipPlane, v.near_plane * 1.01f);
+    v.view = cam.view_matrix();
+    v.proj = cam.projection_matrix(aspect);
+    v.eye = cam.transform().position();
+    v.clear = cam.clearFlags;
+    v.background = cam.backgroundColor;
+    const Frustum frustum = Frustum::from_matrix(v.proj * v.view);
+    const vec3 view_fwd = cam.transform().forward();
+
+    // Environment and screen effects: the first active one of each kind.
+    v.environment = EnvironmentData{};
+    if (!world.environments.empty()) {
+        const Environment& e = *world.environments.items().front();
+        v.environment = {e.skyZenith, e.skyHorizon, e.groundColor, e.ambientIntensity, e.fogDensity,
+                         e.fogHeightFalloff, e.exposure, e.sunSize};
+    }
+    v.ambient_occlusion = !world.ambient_occlusions.empty();
+    if (v.ambient_occlusion) {
+        v.ao_intensity = world.ambient_occlusions.items().front()->intensity;
+        v.ao_radius = world.ambient_occlusions.items().front()->radius;
+    }
+    v.vignette = !world.vignettes.empty();
+    if (v.vignette) {
+        v.vignette_intensity = world.vignettes.items().front()->intensity;
+        v.vignette_smoothness = world.vignettes.items().front()->smoothness;
+    }
+
+    // The sun: the brightest directional light. Point lights: those that can reach the view.
+    const Light* sun = nullptr;
+    std::vector<std::pair<float, const Light*>> points;
+    for (const Light* l : world.lights) {
+        if (l->lightType == LightType::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+            continue;
+        }
+        const vec3 p = l->transform().position();
+        const float range = std::max(l->range, 0.01f);
+        if (l->intensity <= 0 || !frustum.intersects_sphere(p, range)) continue;
+        const float reach = std::max(glm::length(p - v.eye) - range, 0.f);
+        points.emplace_back(reach / (l->intensity * range + 1e-3f), l);
+    }
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < points.size() && i < static_cast<size_t>(kMaxPointLights); ++i) {
+        const Light* l = points[i].second;
+        v.point_lights.push_back({l->transform().position(), std::max(l->range, 0.01f), l->color * l->intensity});
+    }
+    v.sun = sun != nullptr;
+    v.shadows = ShadowSetup{};
+    v.soft_shadows = q.shadows == ShadowMode::All;
+    if (sun) {
+        v.sun_forward = sun->direction();
+        v.sun_color = sun->color * sun->intensity;
+        if (sun->shadows && q.shadows != ShadowMode::Disable && q.shadowDistance > 0) {
+            ShadowView sv{v.eye, cam.transform().rotation(), cam.fieldOfView, aspect, v.near_plane};
+            const float dist = std::min(q.shadowDistance, v.far_plane);
+            v.shadows = fit_shadow_cascades(sv, v.sun_forward, dist, q.shadowCascades, q.shadowProjection,
+                                            shadow_tile_size(q.shadowResolution, q.shadowCascades));
+        }
+    } else {
+        v.sun_color = vec3(0);
+    }
+    const bool shadows = v.shadows.count > 0;
+    const glm::mat4& light_view = v.shadows.light_view;
+
+    // Meshes: cull against the view and the shadow casters' box, then batch by mesh and texture group.
+    for (MeshRenderer* mr : world.renderers) {
+        const MeshRef& mesh = mr->mesh;
+        if (!mesh || mesh->indices.empty()) continue;
+        const glm::mat4 m = mr->transform().local_to_world();
+        const vec3 centre = vec3(m * vec4((mesh->bounds_min + mesh->bounds_max) * 0.5f, 1));
+        const float radius = glm::length(mesh->bounds_max - mesh->bounds_min) * 0.5f * max_scale(m);
+        const bool visible = frustum.intersects_sphere(centre, radius);
+        bool caster = false;
+        if (shadows && mr->castShadows) {
+            const vec3 lc = vec3(light_view * vec4(centre, 1));
+            caster = glm::all(glm::greaterThanEqual(lc + radius, v.shadows.caster_box_min)) &&
+                     glm::all(glm::lessThanEqual(lc - radius, v.shadows.caster_box_max));
+        }
+        if (!visible && !caster) continue;
+
+        const Material* m0 = mr->material_for_slot(0);
+        const bool two_slots = mesh->submeshes.size() > 1;
+        const Material* m1 = two_slots ? mr->material_for_slot(1) : m0;
+        const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
+        if (caster && !(t0 && t1)) put_rows(caster_for(v, mesh).models.emplace_back().data(), m);
+        if (!visible) continue;
+
+        const int group = slots.group_for(m0 ? m0->mainTexture : std::string());
+        const Resolved& r0 = resolve(m0, group, slots);
+        const Resolved& r1 = m1 == m0 ? r0 : resolve(m1, group, slots);
+        PackedInstance inst;
+        put_rows(inst.model, m);
+        inst.color[0] = r0.color;
+        inst.color[1] = r1.color;
+        inst.layer[0] = r0.albedo;
+        inst.layer[1] = r0.normal;
+        inst.layer[2] = r1.albedo;
+        inst.layer[3] = r1.normal;
+        inst.surface[0] = r0.metallic;
+        inst.surface[1] = r0.smoothness;
+        inst.surface[2] = r1.metallic;
+        inst.surface[3] = r1.smoothness;
+        inst.emission = r0.emission;
+        inst.tiling[0] = r0.tiling;
+        inst.tiling[1] = r1.tiling;
+        if (t0 == t1) {
+            batch_for(v, mesh, group, t0).instances.push_back(inst);
+        } else {
+            // One slot glass, the other not: the instance goes to both passes, each drawing its own slot.
+            PackedInstance solid = inst, glass = inst;
+            (t0 ? solid.layer[0] : solid.layer[2]) |= kHiddenSlot;
+            (t0 ? glass.layer[2] : glass.layer[0]) |= kHiddenSlot;
+            batch_for(v, mesh, group, false).instances.push_back(solid);
+            batch_for(v, mesh, group, true).instances.push_back(glass);
+        }
+        ++v.instance_count;
+    }
+
+    // Glass is blended, so each batch is drawn far to near.
+    for (MeshBatch& b : v.transparent) {
+        sort_keys_.clear();
+        for (uint32_t i = 0; i < b.instances.size(); ++i) {
+            const float* row = b.instances[i].model;
+            const vec3 p(row[3], row[7], row[11]);
+            sort_keys_.emplace_back(-glm::dot(p - v.eye, view_fwd), i);
+        }
+        std::sort(sort_keys_.begin(), sort_keys_.end());
+        sort_scratch_.clear();
+        for (const auto& k : sort_keys_) sort_scratch_.push_back(b.instances[k.second]);
+        b.instances.swap(sort_scratch_);
+    }
+    std::sort(v.transparent.begin(), v.transparent.end(), [&](const MeshBatch& a, const MeshBatch& b) {
+        auto far_of = [&](const MeshBatch& x) {
+            const float* row = x.instances.front().model;
+            return glm::dot(vec3(row[3], row[7], row[11]) - v.eye, view_fwd);
+        };
+        return far_of(a) > far_of(b);
+    });
+
+    for (const TerrainRenderer* t : world.terrains)
+        if (t->terrain()) v.terrains.push_back(t);
+
+    // Particles: one batch per texture, blend and lighting; alpha ones sorted far to near.
+    for (const ParticleRenderer* pr : world.particles) {
+        const ParticleSystem* ps = pr->system();
+        if (!ps || ps->particleCount() == 0) continue;
+        const std::string tex = pr->material ? pr->material->mainTexture : std::string();
+        const vec4 tint = pr->material ? pr->material->color : vec4(1);
+        ParticleBatch* batch = nullptr;
+        for (ParticleBatch& b : v.particles)
+            if (b.texture == tex && b.blend == pr->blend && b.lit == pr->lit) batch = &b;
+        if (!batch) {
+            batch = &v.particles.emplace_back();
+            batch->texture = tex;
+            batch->blend = pr->blend;
+            batch->lit = pr->lit;
+            batch->softness = pr->softness;
+        }
+        const auto pos = ps->positions();
+        const auto size = ps->sizes();
+        const auto col = ps->colors();
+        const bool local = !ps->worldSpace;
+        const glm::mat4 to_world = local ? pr->transform().local_to_world() : glm::mat4(1);
+        for (size_t i = 0; i < pos.size(); ++i) {
+            const vec3 p = local ? vec3(to_world * vec4(pos[i], 1)) : pos[i];
+            batch->instances.push_back({p, size[i], col[i] * tint});
+        }
+    }
+    for (ParticleBatch& b : v.particles) {
+        if (b.blend != ParticleBlend::Alpha) continue;
+        sort_keys_.clear();
+        for (uint32_t i = 0; i < b.instances.size(); ++i)
+            sort_keys_.emplace_back(-glm::dot(b.instances[i].position - v.eye, view_fwd), i);
+        std::sort(sort_keys_.begin(), sort_keys_.end());
+        particle_scratch_.clear();
+        for (const auto& k : sort_keys_) particle_scratch_.push_back(b.instances[k.second]);
+        b.instances.swap(particle_scratch_);
+    }
+    std::stable_sort(v.particles.begin(), v.particles.end(),
+                     [](const ParticleBatch& a, const ParticleBatch& b) { return a.blend < b.blend; });
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+// The OpenGL 3.3 renderer: draws a scene's FramePlan into an off-screen image, shows it, reads it back.
+#include <cstdint>
+#include <memory>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/frame_builder.h"
+#include "engine/render/gl/mesh_cache.h"
+#include "engine/render/gl/render_targets.h"
+#include "engine/render/gl/shader_program.h"
+#include "engine/render/gl/terrain_drawer.h"
+#include "engine/render/gl/texture_store.h"
+#include "engine/render/image_file.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace eng::gl {
+
+// What the last frame cost.
+struct RenderStats {
+    int draw_calls = 0;
+    size_t instances = 0;   // meshes drawn
+    size_t particles = 0;
+    double build_ms = 0;    // CPU time preparing the plan
+    double submit_ms = 0;   // CPU time issuing GL calls (GL may work on after)
+};
+
+class GlRenderer {
+public:
+    // Needs a current GL 3.3 core context. Throws RenderError (a shader file missing or broken).
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws the scene (nullptr: a black image) at width x height pixels into the final image and
+    // leaves the final image bound for drawing, so that UI can be drawn over it.
+    void render(Scene* scene, int width, int height);
+    // Copies the final image onto the window's framebuffer (scaled to its size).
+    void present(int window_width, int window_height);
+    // The final image as last drawn (UI included when it was drawn over it); empty before a frame.
+    Image read_image();
+    bool has_image() const { return targets_.width() > 0 && frames_ > 0; }
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct FrameUniforms;
+    void upload_frame_uniforms(const ViewPlan& v);
+    void draw_shadows(const ViewPlan& v);
+    void draw_meshes(const std::vector<MeshBatch>& batches, bool transparent);
+    void draw_terrains(const ViewPlan& v);
+    void draw_sky(const ViewPlan& v);
+    void copy_depth(const ViewPlan& v);
+    void draw_ambient_occlusion(const ViewPlan& v);
+    void draw_particles(const ViewPlan& v);
+    void composite(const FramePlan& plan);
+    void stream(GLuint buffer, const void* data, size_t bytes);
+
+    ShaderProgram lit_, glass_, shadow_, shadow_terrain_, terrain_, sky_, particle_, ssao_, ao_blur_, ao_apply_,
+        composite_;
+    MeshCache meshes_;
+    TextureStore textures_;
+    TerrainDrawer terrain_drawer_;
+    RenderTargets targets_;
+    FrameBuilder builder_;
+    GLuint frame_ubo_ = 0;
+    GLuint instance_buffer_ = 0, caster_buffer_ = 0, particle_buffer_ = 0;
+    GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0;
+    GLuint dummy_shadow_ = 0;
+    RenderStats stats_;
+    int64_t frames_ = 0;
+    const Scene* last_scene_ = nullptr;
+    uint64_t quality_version_ = 0;
+};
+
+}  // namespace eng::gl
