@@ -10,6 +10,7 @@
 #include "game/destruction/Destructer.h"
 #include "game/destruction/Explosion.h"
 #include "game/destruction/ExplosionVisual.h"
+#include "game/destruction/TerrainController.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void register_destruction() {
     eng::register_type<Debries>("Debries");
     eng::register_type<Explosion>("Explosion");
     eng::register_type<ExplosionVisual>("ExplosionVisual");
+    eng::register_type<TerrainController>("TerrainController");
     // Counts a person or a test reads at a glance: blocks standing, fragments, joints.
     eng::add_dump_section([](nlohmann::json& dump) {
         int blocks = 0, fragments = 0, joints = 0;
