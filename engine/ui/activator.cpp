@@ -7,6 +7,7 @@ namespace eng {
 
 void Activator::describe(Describe<Activator>& d) {
     RUBBLE_METHOD(d, SetActive);
+    RUBBLE_METHOD(d, SetHidden);
     RUBBLE_METHOD(d, Show);
     RUBBLE_METHOD(d, Hide);
     RUBBLE_METHOD(d, Flip);

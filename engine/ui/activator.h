@@ -11,6 +11,8 @@ class Describe;
 class Activator final : public Component {
 public:
     void SetActive(bool active);
+    // The other way round, for a control whose "on" means this object goes away.
+    void SetHidden(bool hidden) { SetActive(!hidden); }
     void Show() { SetActive(true); }
     void Hide() { SetActive(false); }
     // Shows it when hidden, hides it when shown.

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@ void Canvas::describe(Describe<Canvas>& d) {
     RUBBLE_FIELD(d, referenceResolution);
     RUBBLE_FIELD(d, matchWidthOrHeight);
     RUBBLE_FIELD(d, sortingOrder);
+    RUBBLE_FIELD(d, minimumSize);
 }
 
 void Canvas::OnEnable() { EventSystem::of(scene()).add_canvas(this); }
@@ -27,7 +29,11 @@ float Canvas::scale_factor() const {
     // Blend the width and height ratios in log space, so portrait and landscape both fit.
     const float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     const float m = clamp(matchWidthOrHeight, 0, 1);
-    return std::exp2(lw + (lh - lw) * m);
+    float s = std::exp2(lw + (lh - lw) * m);
+    // A window much narrower or flatter than the layout scales it down further, never cutting it off.
+    if (minimumSize.x > 0) s = std::min(s, w / minimumSize.x);
+    if (minimumSize.y > 0) s = std::min(s, h / minimumSize.y);
+    return s;
 }
 
 vec2 Canvas::size() const {

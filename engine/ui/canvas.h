@@ -13,6 +13,8 @@ public:
     vec2 referenceResolution{1920, 1080};  // design size in canvas units
     float matchWidthOrHeight = 0.5f;       // 0 follows the width, 1 the height, between: both
     int sortingOrder = 0;                  // higher canvases are drawn over lower ones
+    vec2 minimumSize{0};                   // canvas units the canvas never shrinks below (0: none), so a
+                                           // layout made for it fits any window shape
 
     // Pixels per canvas unit for the current screen size.
     float scale_factor() const;

@@ -56,6 +56,7 @@ const struct {
     {IconShape::ArrowDown, "arrow-down"}, {IconShape::ArrowLeft, "arrow-left"},
     {IconShape::ArrowRight, "arrow-right"}, {IconShape::Close, "close"},
     {IconShape::Speed, "speed"},       {IconShape::Hand, "hand"},
+    {IconShape::Menu, "menu"},
 };
 
 }  // namespace

@@ -212,6 +212,9 @@ void UiPainter::icon(const UiDrawCmd& c, ImDrawList& dl) {
         line({p(0, 0.16f), p(0.22f, -0.1f)});
         dl.AddCircleFilled(p(0, 0.16f), t, col, 12);
         break;
+    case IconShape::Menu:
+        for (float y : {-0.26f, 0.f, 0.26f}) line({p(-0.34f, y), p(0.34f, y)});
+        break;
     case IconShape::Hand: {
         // A fingertip with the four ways it can drag.
         dl.AddCircleFilled(o, s * 0.13f, col, 20);
