@@ -605,7 +605,7 @@ void BM_Detail5Frame(benchmark::State& state) {
     state.counters["shapes_built"] = static_cast<double>(g_detail5.back().shapes_built);
     game::scenesettings::type = 0;
 }
-BENCHMARK(BM_Detail5Frame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Detail5Frame)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -624,13 +624,15 @@ int main(int argc, char** argv) {
         std::printf("ratio of medians %.3f (goal <= 1.15); p99 %.2f ms (goal < 33 ms)\n",
                     g_engine.median_ms / g_bullet.median_ms, g_engine.p99_ms);
     if (!g_detail5.empty()) {
-        const Detail5* worst = &g_detail5[0];
-        for (const Detail5& d : g_detail5)
-            if (d.frame_ms > worst->frame_ms) worst = &d;
-        std::printf("100 blocks at detail 5: %d fragments, shapes built in the frame %zu\n", worst->fragments,
-                    worst->shapes_built);
-        std::printf("  worst frame %.2f ms (goal < 16 ms): physics %.2f, updates %.2f, removals %.2f\n",
-                    worst->frame_ms, worst->frame.physics, worst->frame.update, worst->frame.removals);
+        std::vector<Detail5> runs = g_detail5;
+        std::sort(runs.begin(), runs.end(), [](const Detail5& a, const Detail5& b) { return a.frame_ms < b.frame_ms; });
+        const Detail5& median = runs[runs.size() / 2];
+        const Detail5* worst = &runs.back();
+        std::printf("100 blocks at detail 5 (%zu runs): %d fragments, shapes built in the frame %zu\n", runs.size(),
+                    worst->fragments, worst->shapes_built);
+        for (const auto& [name, d] : {std::pair{"median", &median}, std::pair{"worst", worst}})
+            std::printf("  %s frame %.2f ms (goal < 16 ms): physics %.2f, updates %.2f, removals %.2f\n", name,
+                        d->frame_ms, d->frame.physics, d->frame.update, d->frame.removals);
         std::printf("  the frame after it %.2f ms: physics %.2f, updates %.2f, removals %.2f\n", worst->next_ms,
                     worst->next.physics, worst->next.update, worst->next.removals);
     }
