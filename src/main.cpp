@@ -9,6 +9,7 @@
 #include "engine/app/window/window_runner.h"
 #include "engine/audio/al/openal_device.h"
 #include "engine/audio/audio_device.h"
+#include "engine/input/control_scheme.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
 #include "engine/ui/imgui/imgui_ui.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     // A window and sound unless headless; the engine falls back to silence without a device.
     eng::set_window_runner(eng::sdl_window_runner());
     eng::install_imgui_ui();
+    if (!opt.headless) eng::set_touch_screen_probe(eng::touch_screen_present);
     if (!opt.headless) eng::al::open_audio();
     const int code = eng::run_app(opt);
     eng::set_audio_device(nullptr);

@@ -131,6 +131,13 @@ private:
 
 }  // namespace
 
+bool touch_screen_present() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool touch = SDL_GetNumTouchDevices() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return touch;
+}
+
 void install_imgui_ui() {
     auto ui = std::make_shared<ImguiUi>();
     WindowHooks& h = window_hooks();

@@ -4,5 +4,6 @@ namespace eng {
 
 // No window, no UI drawing: the UI model runs on its own.
 void install_imgui_ui() {}
+bool touch_screen_present() { return false; }
 
 }  // namespace eng
