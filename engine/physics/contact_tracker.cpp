@@ -40,6 +40,15 @@ bool same_collider(const Ref<Collider>& r, uint64_t serial) {
     return c && c->backend_() && c->backend_()->serial == serial && c->backend_()->in_world;
 }
 
+// Is the collision object this collider lives in awake (static ones never are)?
+bool awake_object(const Collider* c) {
+    const ColliderBackend* b = c->backend_();
+    if (!b) return false;
+    if (b->object) return b->object->isActive() && !b->object->isStaticObject();
+    const BodyBackend* body = b->owner ? b->owner->backend_() : nullptr;
+    return body && body->body && body->body->isActive();
+}
+
 }  // namespace
 
 void ContactTracker::add_points(Event& e, const btPersistentManifold& m, bool a_is_body0, Collider* ca, Collider* cb) {
@@ -70,79 +79,82 @@ void ContactTracker::add_points(Event& e, const btPersistentManifold& m, bool a_
     }
 }
 
-void ContactTracker::gather(btDispatcher& dispatcher, int64_t step) {
+void ContactTracker::take(const btPersistentManifold& mf, int64_t step) {
+    const btPersistentManifold* m = &mf;
+    const int n = m->getNumContacts();
+    if (!n) return;
+    const auto* r0 = static_cast<const CollisionRecord*>(m->getBody0()->getUserPointer());
+    const auto* r1 = static_cast<const CollisionRecord*>(m->getBody1()->getUserPointer());
+    if (!r0 || !r1) return;
+    const bool trigger = r0->trigger || r1->trigger;
+    // A body's own trigger touching the body says nothing.
+    if (trigger && r0->body && r0->body == r1->body) return;
+    if (!trigger && !r0->dynamic && !r1->dynamic) return;
+
+    // The collider pairs of this manifold (a compound body has one collider per child).
+    std::pair<Collider*, Collider*> found[4];
+    int found_count = 0;
+    for (int k = 0; k < n; ++k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        if (trigger && p.getDistance() > 0) continue;
+        std::pair<Collider*, Collider*> cc{r0->collider_at(p.m_index0), r1->collider_at(p.m_index1)};
+        if (!cc.first || !cc.second) continue;
+        if (std::find(found, found + found_count, cc) == found + found_count && found_count < 4) found[found_count++] = cc;
+        if (!r0->children && !r1->children) break;
+    }
+    for (int k = 0; k < found_count; ++k) {
+        Collider* c0 = found[k].first;
+        Collider* c1 = found[k].second;
+        const ColliderBackend* b0 = c0->backend_();
+        const ColliderBackend* b1 = c1->backend_();
+        if (!b0 || !b1) continue;
+        const bool a_is_0 = b0->serial < b1->serial;
+        Collider* ca = a_is_0 ? c0 : c1;
+        Collider* cb = a_is_0 ? c1 : c0;
+        const PairKey key{std::min(b0->serial, b1->serial), std::max(b0->serial, b1->serial)};
+        auto [it, fresh] = pairs_.try_emplace(key);
+        Pair& pair = it->second;
+        if (fresh) {
+            pair.a = Ref<Collider>(ca);
+            pair.b = Ref<Collider>(cb);
+        }
+        pair.trigger = trigger;
+        if (pair.seen != step) {
+            pair.seen = step;
+            pair.event = -1;
+            awake_next_.push_back(key);
+            if (wants(ca, trigger) || wants(cb, trigger)) {
+                Event e;
+                e.phase = fresh ? Phase::Enter : Phase::Stay;
+                e.trigger = trigger;
+                e.a = pair.a;
+                e.b = pair.b;
+                e.velocity_a = velocity_before(a_is_0 ? r0 : r1, step);
+                e.velocity_b = velocity_before(a_is_0 ? r1 : r0, step);
+                pair.event = static_cast<int>(events_.size());
+                events_.push_back(std::move(e));
+            }
+        }
+        if (pair.event >= 0) add_points(events_[static_cast<size_t>(pair.event)], *m, a_is_0, ca, cb);
+    }
+}
+
+void ContactTracker::gather(const std::vector<btPersistentManifold*>& solved,
+                            const std::vector<btPersistentManifold*>& triggers, int64_t step) {
     events_.clear();
     points_.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const int n = m->getNumContacts();
-        if (!n) continue;
-        const auto* r0 = static_cast<const CollisionRecord*>(m->getBody0()->getUserPointer());
-        const auto* r1 = static_cast<const CollisionRecord*>(m->getBody1()->getUserPointer());
-        if (!r0 || !r1) continue;
-        const bool trigger = r0->trigger || r1->trigger;
-        // A body's own trigger touching the body says nothing.
-        if (trigger && r0->body && r0->body == r1->body) continue;
-        if (!trigger && !r0->dynamic && !r1->dynamic) continue;
-        const bool asleep = !m->getBody0()->isActive() && !m->getBody1()->isActive();
-
-        // The collider pairs of this manifold (a compound body has one collider per child).
-        std::pair<Collider*, Collider*> found[4];
-        int found_count = 0;
-        for (int k = 0; k < n; ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            if (trigger && p.getDistance() > 0) continue;
-            std::pair<Collider*, Collider*> cc{r0->collider_at(p.m_index0), r1->collider_at(p.m_index1)};
-            if (!cc.first || !cc.second) continue;
-            if (std::find(found, found + found_count, cc) == found + found_count && found_count < 4)
-                found[found_count++] = cc;
-            if (!r0->children && !r1->children) break;
-        }
-        for (int k = 0; k < found_count; ++k) {
-            Collider* c0 = found[k].first;
-            Collider* c1 = found[k].second;
-            const ColliderBackend* b0 = c0->backend_();
-            const ColliderBackend* b1 = c1->backend_();
-            if (!b0 || !b1) continue;
-            const bool a_is_0 = b0->serial < b1->serial;
-            Collider* ca = a_is_0 ? c0 : c1;
-            Collider* cb = a_is_0 ? c1 : c0;
-            const PairKey key{std::min(b0->serial, b1->serial), std::max(b0->serial, b1->serial)};
-            auto [it, fresh] = pairs_.try_emplace(key);
-            Pair& pair = it->second;
-            if (fresh) {
-                pair.a = Ref<Collider>(ca);
-                pair.b = Ref<Collider>(cb);
-            }
-            pair.trigger = trigger;
-            if (pair.seen != step) {
-                pair.seen = step;
-                pair.event = -1;
-                if ((fresh || !asleep) && (wants(ca, trigger) || wants(cb, trigger))) {
-                    Event e;
-                    e.phase = fresh ? Phase::Enter : Phase::Stay;
-                    e.trigger = trigger;
-                    e.a = pair.a;
-                    e.b = pair.b;
-                    e.velocity_a = velocity_before(a_is_0 ? r0 : r1, step);
-                    e.velocity_b = velocity_before(a_is_0 ? r1 : r0, step);
-                    pair.event = static_cast<int>(events_.size());
-                    events_.push_back(std::move(e));
-                }
-            }
-            if (pair.event >= 0) add_points(events_[static_cast<size_t>(pair.event)], *m, a_is_0, ca, cb);
-        }
-    }
-    // Pairs not met this step have parted; those whose collider left the world go quietly.
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
+    awake_next_.clear();
+    for (const btPersistentManifold* m : solved) take(*m, step);
+    for (const btPersistentManifold* m : triggers) take(*m, step);
+    // Pairs met last step but not now: parted, asleep, or one collider left the world.
+    for (const PairKey& key : awake_) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end() || it->second.seen == step) continue;
         Pair& p = it->second;
-        if (p.seen == step) {
-            ++it;
-            continue;
-        }
-        if (same_collider(p.a, it->first.a) && same_collider(p.b, it->first.b) &&
-            (wants(p.a.get(), p.trigger) || wants(p.b.get(), p.trigger))) {
+        const bool a_ok = same_collider(p.a, key.a);
+        const bool b_ok = same_collider(p.b, key.b);
+        if (a_ok && b_ok && !p.trigger && !awake_object(p.a.get()) && !awake_object(p.b.get())) continue;
+        if (a_ok && b_ok && (wants(p.a.get(), p.trigger) || wants(p.b.get(), p.trigger))) {
             Event e;
             e.phase = Phase::Exit;
             e.trigger = p.trigger;
@@ -150,8 +162,20 @@ void ContactTracker::gather(btDispatcher& dispatcher, int64_t step) {
             e.b = p.b;
             events_.push_back(std::move(e));
         }
-        it = pairs_.erase(it);
+        pairs_.erase(it);
     }
+    awake_.swap(awake_next_);
+    // Now and then, forget sleeping pairs whose colliders have gone.
+    if (step - last_sweep_ >= 1024) {
+        last_sweep_ = step;
+        sweep_dead();
+    }
+}
+
+void ContactTracker::sweep_dead() {
+    std::erase_if(pairs_, [](const auto& kv) {
+        return !same_collider(kv.second.a, kv.first.a) || !same_collider(kv.second.b, kv.first.b);
+    });
 }
 
 void ContactTracker::send(const Event& e, bool to_a) {

@@ -16,8 +16,10 @@ class Collider;
 // Gathers after a step (reading Bullet's manifolds), sends after the step; never from inside it.
 class ContactTracker {
 public:
-    // Compares this step's manifolds with the pairs known so far and queues Enter/Stay/Exit.
-    void gather(btDispatcher& dispatcher, int64_t step);
+    // Compares this step's manifolds (those of awake bodies, and of triggers) with the pairs known
+    // so far and queues Enter/Stay/Exit. Pairs that fell asleep are kept without messages.
+    void gather(const std::vector<btPersistentManifold*>& solved, const std::vector<btPersistentManifold*>& triggers,
+                int64_t step);
     // Sends the queued messages; components removed by an earlier message are skipped.
     void dispatch();
     // Touching or overlapping pairs known now.
@@ -48,9 +50,14 @@ private:
     };
 
     void add_points(Event& e, const btPersistentManifold& m, bool a_is_body0, Collider* ca, Collider* cb);
+    void take(const btPersistentManifold& m, int64_t step);
+    void sweep_dead();
     void send(const Event& e, bool to_a);
 
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
+    std::vector<PairKey> awake_;       // pairs met in the last step
+    std::vector<PairKey> awake_next_;  // scratch: pairs met in this step
+    int64_t last_sweep_ = 0;
     std::vector<Event> events_;
     std::vector<ContactPoint> points_;  // as seen from each event's `a`
     std::vector<Event> sending_;

@@ -11,6 +11,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/near_box_algorithm.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_impl.h"
 
@@ -18,13 +19,20 @@ namespace eng {
 
 namespace {
 
-// World tuning. Buildings are stacks of welded blocks that must stand still for minutes, so the
-// solver runs more iterations than Bullet's default and joints correct their error firmly.
+// World tuning. Buildings are welded stacks of blocks that must stand still for minutes:
+// - contacts are solved before joints (ContactFirstSolver) and welded blocks keep colliding, so
+//   contacts carry the weight and welds only hold against pulling, shearing and twisting;
+// - welds are a little soft (CFM): redundant welds between the same blocks then share their
+//   load instead of one taking it all, and a weld never fights a contact for the last tenth of a
+//   millimetre; ERP pulls any drift back within a few steps;
+// - impulses carry over whole from step to step (warm starting), which is what keeps tall stacks
+//   from sinking: twenty iterations alone cannot carry a fifteen-block column in one step.
 constexpr int kSolverIterations = 20;
-constexpr float kJointErp = 0.8f;
-constexpr float kJointCfm = 0.f;
-constexpr float kSleepLinear = 0.12f;   // m/s
-constexpr float kSleepAngular = 0.15f;  // rad/s
+constexpr float kJointErp = 0.5f;
+constexpr float kJointCfm = 0.1f;
+constexpr float kWarmStarting = 1.f;
+constexpr float kSleepLinear = 0.12f;      // m/s
+constexpr float kSleepAngular = 0.15f;     // rad/s
 constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
 // Bullet multiplies the two frictions; this gives 0.6 for two default surfaces.
 constexpr float kFriction = 0.7746f;
@@ -63,24 +71,6 @@ Rigidbody* nearest_body(const Object* o) {
     return nullptr;
 }
 
-void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
-    btDispatcher* d = getDispatcher();
-    const int n = d->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        if (!m->getNumContacts()) continue;
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
-            const auto* r = static_cast<const CollisionRecord*>(o->getUserPointer());
-            if (!r || !r->body_backend) continue;
-            BodyBackend* b = r->body_backend;
-            if (b->pre_step == step || !b->body) continue;
-            b->pre_step = step;
-            b->pre_velocity = b->body->getLinearVelocity();
-        }
-    }
-    btDiscreteDynamicsWorld::solveConstraints(info);
-}
-
 void BodyMotion::getWorldTransform(btTransform& t) const {
     t = owner && owner->body ? owner->body->getWorldTransform() : initial;
 }
@@ -104,18 +94,15 @@ void BodyMotion::setWorldTransform(const btTransform& t) {
 // ---- the world ----
 
 PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), self(w) {
-    // Box pairs go through the general convex test: it reports faces a few millimetres apart
-    // (blocks of a building weld on that first contact) and gives whole-face manifolds.
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-                                           config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
-                                                                                  CONVEX_HULL_SHAPE_PROXYTYPE));
+    // Box pairs: Bullet's fast box test, reaching across the small gaps between blocks.
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &near_boxes);
     world.setGravity(btVector3(0, -9.81f, 0));
     // Sleeping and static objects keep their bounds; moves of static ones update them by hand.
     world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = kSolverIterations;
     info.m_splitImpulse = true;
-    info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+    info.m_warmstartingFactor = kWarmStarting;
     gDeactivationTime = kDeactivationTime;
 }
 
@@ -344,6 +331,7 @@ void PhysicsWorld::Impl::remove_own_object(ColliderBackend& c) {
     if (c.in_world) {
         world.removeCollisionObject(c.object.get());
         swap_remove(own_objects, &c, c.slot);
+        std::erase(triggers, &c);
     }
     c.in_world = false;
     c.object.reset();
@@ -447,6 +435,7 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
     cb.in_world = true;
     cb.slot = own_objects.size();
     own_objects.push_back(&cb);
+    if (trigger) triggers.push_back(&cb);
 }
 
 // Puts a collider's own object where its transform (or its body) is.
@@ -694,14 +683,11 @@ void PhysicsWorld::Impl::build_joint(FixedJoint& fj) {
     }
     j.feedback = btJointFeedback{};
     c->setJointFeedback(&j.feedback);
+    c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
-    // Welded bodies stop colliding; the world (Bullet's shared fixed body) is left out of that.
-    world.addConstraint(c.get(), b != nullptr);
-    if (b && a->body->getBroadphaseHandle() && b->body->getBroadphaseHandle()) {
-        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
-        if (btBroadphasePair* p = cache->findPair(a->body->getBroadphaseHandle(), b->body->getBroadphaseHandle()))
-            cache->cleanOverlappingPair(*p, &dispatcher);
-    }
+    // Welded bodies keep colliding: contacts carry a wall's weight down to the ground, and the
+    // joints only have to hold against pulling, shearing and twisting.
+    world.addConstraint(c.get(), false);
     j.constraint = std::move(c);
     j.a = a;
     j.b = b;
@@ -713,8 +699,11 @@ void PhysicsWorld::Impl::build_joint(FixedJoint& fj) {
 }
 
 void PhysicsWorld::Impl::check_joints() {
-    for (size_t i = 0; i < joints.size();) {
-        JointBackend& j = *joints[i];
+    // Only joints the solver worked on this step can have felt anything.
+    for (btTypedConstraint* c : solver.solved.constraints) {
+        auto* jb = static_cast<JointBackend*>(c->getUserConstraintPtr());
+        if (!jb || jb->constraint.get() != c) continue;
+        JointBackend& j = *jb;
         btJointFeedback& fb = j.feedback;
         j.last_force = fb.m_appliedForceBodyA;
         j.last_torque = fb.m_appliedTorqueBodyA;
@@ -723,13 +712,40 @@ void PhysicsWorld::Impl::check_joints() {
         const float force = j.last_force.length();
         const float torque = j.last_torque.length();
         if (force > fj.break_force() || torque > fj.break_torque()) {
-            drop_constraint(j);  // removes it from `joints`
+            drop_constraint(j);
             fj.mark_broken_();
             breaks.push_back(JointBreak{Ref<Object>(fj.object()), fj.break_force()});
             scene.destroy(&fj);
-            continue;
         }
-        ++i;
+    }
+}
+
+// Trigger overlaps are not solved, so they are looked up per trigger: few objects, few pairs.
+void PhysicsWorld::Impl::find_trigger_manifolds() {
+    trigger_manifolds.clear();
+    if (triggers.empty()) return;
+    struct Near final : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self;
+        btOverlappingPairCache* cache;
+        std::vector<btPersistentManifold*>* out;
+        btManifoldArray scratch;
+        bool process(const btBroadphaseProxy* p) override {
+            if (p == self) return true;
+            btBroadphasePair* pair = cache->findPair(self, const_cast<btBroadphaseProxy*>(p));
+            if (!pair || !pair->m_algorithm) return true;
+            scratch.resize(0);
+            pair->m_algorithm->getAllContactManifolds(scratch);
+            for (int i = 0; i < scratch.size(); ++i) out->push_back(scratch[i]);
+            return true;
+        }
+    } near;
+    near.cache = broadphase.getOverlappingPairCache();
+    near.out = &trigger_manifolds;
+    for (ColliderBackend* t : triggers) {
+        btBroadphaseProxy* proxy = t->object ? t->object->getBroadphaseHandle() : nullptr;
+        if (!proxy) continue;
+        near.self = proxy;
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, near);
     }
 }
 
@@ -756,7 +772,9 @@ void PhysicsWorld::physics_step(float dt) {
     Impl& m = *impl_;
     if (!(dt > 0)) return;
     ++m.step;
-    m.world.step = m.step;
+    m.solver.solved.step = m.step;
+    m.solver.solved.manifolds.clear();
+    m.solver.solved.constraints.clear();
     if (dt != m.damping_step) {
         m.damping_step = dt;
         for (BodyBackend* b : m.bodies) m.apply_settings(*b);
@@ -785,6 +803,7 @@ void PhysicsWorld::physics_step(float dt) {
 
     m.world.stepSimulation(dt, 0);
 
+    m.check_joints();
     m.remove_poisoned();
     for (BodyBackend* b : m.targeted) {
         b->has_target_position = b->has_target_rotation = false;
@@ -801,8 +820,8 @@ void PhysicsWorld::physics_step(float dt) {
         for (Collider* c : b->triggers)
             if (ColliderBackend* cb = c->backend_()) m.place_trigger(*cb);
     m.moved_with_triggers.clear();
-    m.check_joints();
-    m.contacts.gather(m.dispatcher, m.step);
+    m.find_trigger_manifolds();
+    m.contacts.gather(m.solver.solved.manifolds, m.trigger_manifolds, m.step);
 }
 
 void PhysicsWorld::after_physics_step() {

@@ -7,22 +7,13 @@
 
 #include "engine/core/handle.h"
 #include "engine/physics/backends.h"
+#include "engine/physics/contact_first_solver.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/near_box_algorithm.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_cache.h"
 
 namespace eng {
-
-// Bullet's world, with the velocities of bodies in contact taken just before the solver runs:
-// that is the relative velocity "at impact" that contact messages carry.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    int64_t step = 0;
-
-protected:
-    void solveConstraints(btContactSolverInfo& info) override;
-};
 
 struct JointBreak {
     Ref<Object> object;
@@ -37,14 +28,17 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& self;
     // Bullet, in order of creation; members are destroyed in reverse (shapes before the world).
     btDefaultCollisionConfiguration config;
+    NearBoxAlgorithm::CreateFunc near_boxes;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ContactFirstSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     ShapeCache shapes;
 
     std::vector<BodyBackend*> bodies;           // in the Bullet world
     std::vector<ColliderBackend*> own_objects;  // static colliders and triggers in the Bullet world
+    std::vector<ColliderBackend*> triggers;     // the triggers among them
+    std::vector<btPersistentManifold*> trigger_manifolds;  // scratch: this step's trigger overlaps
     std::vector<JointBackend*> joints;          // in the Bullet world
     std::vector<Ref<Rigidbody>> dirty_bodies;
     std::vector<Ref<Collider>> dirty_colliders;
@@ -79,6 +73,7 @@ struct PhysicsWorld::Impl {
     void build_joint(FixedJoint& j);
     void drop_constraint(JointBackend& j);
     void check_joints();
+    void find_trigger_manifolds();
     void remove_poisoned();
     void queue(Rigidbody& r);
     void queue(Collider& c);

@@ -1,4 +1,6 @@
 // Fixed joints: holding, breaking on force or torque, welding two bodies.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -87,12 +89,13 @@ TEST_F(FixedJointTest, WeldsTwoBodiesInTheirRelativePose) {
     Object* side = test::make_box(scene(), vec3(1, 3, 0), vec3(1), 1, "Side");
     auto* j = top->add_component<FixedJoint>();
     j->set_connected_body(side->get_component<Rigidbody>());
-    auto* log = top->add_component<test::PhysicsLog>();
+    top->transform().set_rotation(eng::euler(0, 0, 0));
+    // Tipped over as it falls, the pair must keep its shape.
+    top->get_component<Rigidbody>()->set_angular_velocity(vec3(0, 0, 3));
     run_game_seconds(3);
-    // Fallen together, without ever touching each other.
-    EXPECT_NEAR(top->transform().position().y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::distance(top->transform().position(), side->transform().position()), 1, 0.01f);
-    for (const auto& e : log->entries) EXPECT_NE(e.collision.gameObject, side);
+    EXPECT_NEAR(std::abs(glm::dot(top->transform().rotation(), side->transform().rotation())), 1, 1e-3);
+    EXPECT_LT(top->transform().position().y, 1.5f);
 }
 
 TEST_F(FixedJointTest, WeldGoesWithTheBodyItHeld) {
