@@ -3,8 +3,8 @@
 // tower: a 10 x 10 x 15 grid of unit stone blocks on the ground, welded by the blocks' own
 // joining phase, and one explosion (Hit 400, distance 6) at the foot of one face; 600 physics
 // steps of 0.01 s. The same scene is then built with bare Bullet calls: the same bodies, the
-// same world tuning, two joints per touching pair with the same strength rules, the same
-// fragments and the same pushes. The ratio of the two step medians is what our engine and game
+// same world tuning, the joints the engine run's joining phase made (two per touching pair),
+// fragments welded by the same rules, the same fragments and the same pushes. The ratio of the two step medians is what our engine and game
 // code cost on top of Bullet.
 //
 // detail5: the frame in which one explosion breaks 100 blocks into their detail-5 fragment sets
@@ -35,8 +35,10 @@
 #include "engine/data/mesh.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/contact_first_solver.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_cache.h"
 #include "engine/services/scene_manager.h"
 #include "game/destruction/Destructer.h"
@@ -155,10 +157,34 @@ struct Level {
     }
 };
 
+// A joint the blocks' joining phase made: block indices in grid order (-1: the world), limits.
+struct Weld {
+    int a = 0, b = -1;
+    float force = 0, torque = 0;
+};
+std::vector<Weld> g_welds;
+
+// The joints standing after the joining phase, so that the bare run can start from the same ones.
+std::vector<Weld> welds_of(eng::Object& tower) {
+    std::unordered_map<const eng::Rigidbody*, int> index;
+    const auto& blocks = tower.transform().children();
+    for (size_t i = 0; i < blocks.size(); ++i)
+        index[blocks[i]->object()->get_component<eng::Rigidbody>()] = static_cast<int>(i);
+    std::vector<Weld> out;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (const auto& c : blocks[i]->object()->components())
+            if (auto* j = dynamic_cast<eng::FixedJoint*>(c.get()); j && !j->broken()) {
+                const eng::Rigidbody* other = j->connected_body().get();
+                out.push_back(Weld{static_cast<int>(i), other ? index.at(other) : -1, j->break_force(), j->break_torque()});
+            }
+    return out;
+}
+
 Result tower_engine() {
     Level level;
     level.blocks(kSide, kHeight, kSide, eng::vec3(-kSide * 0.5f, 0, -kSide * 0.5f));
     for (int i = 0; i < kSettleSteps; ++i) level.frame();
+    g_welds = welds_of(*level.scene().find_path("/Tower"));
     const int formed = level.joints();
     const int64_t broken_before = eng::FixedJoint::broken_count();
     level.explosion(eng::vec3(kBlast.x(), kBlast.y(), kBlast.z()), kHit, kDistance, kDuration, kMaxRadTime);
@@ -177,9 +203,11 @@ Result tower_engine() {
 
 // ---- the same scene in bare Bullet ----
 
-// The engine's world tuning, repeated here so that both runs simulate the same thing.
-constexpr int kSolverIterations = 20;
-constexpr float kJointErp = 0.8f;
+// The Bullet world is the one the engine makes for a scene (same collision algorithms, solver
+// and solver settings); everything in it is made and stepped with Bullet calls only. What the
+// engine sets per body and per joint is repeated here.
+constexpr float kJointErp = 0.5f, kJointCfm = 0.1f;
+constexpr bool kWeldedBodiesCollide = true;
 constexpr float kFriction = 0.7746f;
 constexpr float kSleepLinear = 0.12f, kSleepAngular = 0.15f;
 constexpr int kGroupDynamic = 1, kGroupStatic = 4, kGroupAll = 0x1f;
@@ -188,18 +216,12 @@ float angular_damping(float drag, float dt) { return 1.f - std::pow(1.f + drag *
 
 class RawTower {
 public:
-    RawTower() : rng_(12345) {
-        dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-                                                config_.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
-                                                                                        CONVEX_HULL_SHAPE_PROXYTYPE));
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
-        btContactSolverInfo& info = world_.getSolverInfo();
-        info.m_numIterations = kSolverIterations;
-        info.m_splitImpulse = true;
-        info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
-        gDeactivationTime = 1.0f;
-
+    explicit RawTower(btDiscreteDynamicsWorld& world)
+        : world_(world),
+          dispatcher_(*world.getDispatcher()),
+          broadphase_(*world.getBroadphase()),
+          solver_(dynamic_cast<eng::ContactFirstSolver&>(*world.getConstraintSolver())),
+          rng_(12345) {
         ground_shape_ = shapes_.box(eng::vec3(30, 0.5f, 30));
         ground_.setCollisionShape(ground_shape_.get());
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
@@ -234,14 +256,26 @@ public:
         world_.removeCollisionObject(&ground_);
     }
 
-    Result run() {
+    // With `welds` (the engine run's joints) the blocks start from those; without, they weld
+    // themselves on first contact by the same rules.
+    Result run(const std::vector<Weld>& welds) {
+        std::vector<Body*> blocks;
         for (int y = 0; y < kHeight; ++y)
             for (int z = 0; z < kSide; ++z)
                 for (int x = 0; x < kSide; ++x)
-                    add_body(cube_, btTransform(btQuaternion::getIdentity(),
-                                                btVector3(x + 0.5f - kSide * 0.5f, y + 0.5f, z + 0.5f - kSide * 0.5f)),
-                             1, true, btVector3(0, 0, 0));
-        for (int i = 0; i < kSettleSteps; ++i) step();
+                    blocks.push_back(add_body(cube_,
+                                              btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f - kSide * 0.5f, y + 0.5f,
+                                                                                                 z + 0.5f - kSide * 0.5f)),
+                                              1, true, btVector3(0, 0, 0)));
+        if (!welds.empty())
+            for (Body* b : blocks) b->joining = false;
+        for (int i = 0; i < kSettleSteps; ++i) {
+            step();
+            if (i == 0)
+                for (const Weld& w : welds)
+                    add_joint(blocks[static_cast<size_t>(w.a)], w.b < 0 ? nullptr : blocks[static_cast<size_t>(w.b)], w.force,
+                              w.torque);
+        }
         int formed = static_cast<int>(joints_.size());
         broken_ = 0;
         // The explosion's first update comes after the first measured step, at elapsed 0.
@@ -275,6 +309,7 @@ private:
         float force_limit = 0, torque_limit = 0;
         Body* a = nullptr;
         Body* b = nullptr;
+        size_t slot = 0;  // index in joints_
     };
     struct Piece {
         std::shared_ptr<btCollisionShape> shape;
@@ -300,7 +335,7 @@ private:
         b->body->setSleepingThresholds(kSleepLinear, kSleepAngular);
         b->body->setDamping(0, angular_damping(0.05f, kStep));
         b->body->setLinearVelocity(velocity);
-        b->body->setUserPointer(b.get());
+        owners_[b->body.get()] = b.get();
         b->block = block;
         b->born = step_;
         world_.addRigidBody(b->body.get(), kGroupDynamic, kGroupAll);
@@ -316,16 +351,18 @@ private:
                                                    b ? b->body->getWorldTransform().inverse() * pa : pa);
         for (int axis = 0; axis < 6; ++axis) {
             j->c->setParam(BT_CONSTRAINT_STOP_ERP, kJointErp, axis);
-            j->c->setParam(BT_CONSTRAINT_STOP_CFM, 0, axis);
+            j->c->setParam(BT_CONSTRAINT_STOP_CFM, kJointCfm, axis);
         }
         j->c->setJointFeedback(&j->feedback);
+        j->c->setUserConstraintPtr(j.get());
         j->c->enableFeedback(true);
-        world_.addConstraint(j->c.get(), b != nullptr);
+        world_.addConstraint(j->c.get(), !kWeldedBodiesCollide && b != nullptr);
         j->force_limit = force_limit;
         j->torque_limit = torque_limit;
         j->a = a;
         j->b = b;
         ++a->joint_count;
+        j->slot = joints_.size();
         joints_.push_back(std::move(j));
     }
 
@@ -333,6 +370,7 @@ private:
         world_.removeConstraint(joints_[i]->c.get());
         --joints_[i]->a->joint_count;
         joints_[i] = std::move(joints_.back());
+        joints_[i]->slot = i;
         joints_.pop_back();
     }
 
@@ -346,12 +384,11 @@ private:
 
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
-    // Pairs that started touching in this step, as contact messages would report them.
+    // Pairs that started touching in this step, as contact messages would report them. Like the
+    // engine, only the manifolds the solver worked on (awake islands) are read.
     void new_contacts(std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& out) {
         std::set<std::pair<const void*, const void*>> now;
-        const int n = dispatcher_.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+        for (btPersistentManifold* m : solver_.solved.manifolds) {
             if (!m->getNumContacts()) continue;
             auto key = std::minmax<const void*>(m->getBody0(), m->getBody1());
             now.insert(key);
@@ -361,10 +398,15 @@ private:
     }
 
     // The joining rules of blocks (stone to stone, the ground for earthed blocks) and fragments.
+    Body* owner(const btCollisionObject* o) const {
+        auto it = owners_.find(o);
+        return it == owners_.end() ? nullptr : it->second;
+    }
+
     void join(const btCollisionObject* self, const btCollisionObject* other) {
-        Body* a = static_cast<Body*>(self->getUserPointer());
+        Body* a = owner(self);
         if (!a || !a->alive || !a->joining) return;
-        Body* b = static_cast<Body*>(other->getUserPointer());
+        Body* b = owner(other);
         if (a->block) {
             float strength = 0;
             if (b && b->block) strength = 1.5f * 0.75f * uniform(0.75f, 1.25f) * 90;
@@ -381,7 +423,7 @@ private:
     }
 
     void release_on_ground(const btCollisionObject* self, const btCollisionObject* other) {
-        Body* a = static_cast<Body*>(self->getUserPointer());
+        Body* a = owner(self);
         if (!a || a->block || a->joining || other != &ground_ || !a->joint_count) return;
         for (size_t i = 0; i < joints_.size(); ++i)
             if (joints_[i]->a == a) {
@@ -413,10 +455,11 @@ private:
     }
 
     struct Gather : btBroadphaseAabbCallback {
+        const RawTower* self = nullptr;
         std::vector<Body*>* out = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (Body* b = static_cast<Body*>(o->getUserPointer()); b && b->alive) out->push_back(b);
+            if (Body* b = self->owner(o); b && b->alive) out->push_back(b);
             return true;
         }
     };
@@ -424,6 +467,7 @@ private:
     std::vector<Body*> within(const btVector3& centre, float radius) {
         std::vector<Body*> candidates, out;
         Gather g;
+        g.self = this;
         g.out = &candidates;
         const btVector3 e(radius, radius, radius);
         broadphase_.aabbTest(centre - e, centre + e, g);
@@ -477,19 +521,22 @@ private:
     }
 
     void step() {
-        world_.stepSimulation(kStep, 0);
         ++step_;
-        for (size_t i = 0; i < joints_.size();) {
-            Joint& j = *joints_[i];
-            const float force = j.feedback.m_appliedForceBodyA.length();
-            const float torque = j.feedback.m_appliedTorqueBodyA.length();
-            j.feedback = btJointFeedback{};
-            if (force > j.force_limit || torque > j.torque_limit) {
-                remove_joint(i);
-                ++broken_;
-                continue;
-            }
-            ++i;
+        solver_.solved.step = step_;
+        solver_.solved.manifolds.clear();
+        solver_.solved.constraints.clear();
+        world_.stepSimulation(kStep, 0);
+        std::vector<Joint*> broken;
+        for (btTypedConstraint* c : solver_.solved.constraints) {
+            auto* j = static_cast<Joint*>(c->getUserConstraintPtr());
+            const float force = j->feedback.m_appliedForceBodyA.length();
+            const float torque = j->feedback.m_appliedTorqueBodyA.length();
+            j->feedback = btJointFeedback{};
+            if (force > j->force_limit || torque > j->torque_limit) broken.push_back(j);
+        }
+        for (Joint* j : broken) {
+            remove_joint(j->slot);
+            ++broken_;
         }
         std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> began;
         new_contacts(began);
@@ -505,11 +552,10 @@ private:
         if (explosion_step_ >= 0) explosion();
     }
 
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    btDiscreteDynamicsWorld& world_;
+    btDispatcher& dispatcher_;
+    btBroadphaseInterface& broadphase_;
+    eng::ContactFirstSolver& solver_;
     eng::ShapeCache shapes_;
     eng::TemplateLibrary templates_;
     btCollisionObject ground_;
@@ -517,6 +563,7 @@ private:
     std::vector<std::vector<Piece>> sets_;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<std::unique_ptr<Joint>> joints_;
+    std::unordered_map<const btCollisionObject*, Body*> owners_;
     std::set<std::pair<const void*, const void*>> touching_;
     std::mt19937 rng_;
     int step_ = 0;
@@ -543,10 +590,10 @@ BENCHMARK(BM_TowerEngine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TowerBullet(benchmark::State& state) {
     for (auto _ : state) {
-        // The engine keeps a template library of its own; this one needs an engine for its scenes.
         eng::Engine engine;
-        RawTower raw;
-        g_bullet = raw.run();
+        engine.set_scene(std::make_unique<eng::Scene>("bare"));
+        RawTower raw(eng::PhysicsWorld::of(engine.scene()).bullet());
+        g_bullet = raw.run(g_welds);
     }
     counters(state, g_bullet);
 }
