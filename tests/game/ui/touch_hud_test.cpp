@@ -137,4 +137,21 @@ TEST_F(TouchHud, OpenSheetsTakeEveryTapUntilClosed) {
     EXPECT_FALSE(object("Options")->active_self()) << "a tap beside the card closes it";
 }
 
+TEST_F(TouchHud, TwoThumbsWalkAndLookAtOnce) {
+    build({1080, 2160, "phone portrait"});
+    eng::Object* view = scene().find_path("/Touch player/View");
+    ASSERT_TRUE(view);
+    const eng::vec3 start = view->transform().position();
+    eng::Input& in = engine().input();
+    const vec2 stick = rect("Joystick/Background").center();
+    in.touch_event(7, eng::TouchPhase::Began, stick);
+    in.touch_event(8, eng::TouchPhase::Began, vec2(700, 1400));
+    run_frames(1);
+    in.touch_event(7, eng::TouchPhase::Moved, stick + vec2(0, 150));
+    in.touch_event(8, eng::TouchPhase::Moved, vec2(800, 1400));
+    run_frames(10);
+    EXPECT_GT(view->transform().position().z - start.z, 0.3f) << "the left thumb walks";
+    EXPECT_GT(glm::dot(view->transform().forward(), eng::vec3(1, 0, 0)), 0.1f) << "the right thumb turned the view";
+}
+
 }  // namespace
