@@ -21,6 +21,7 @@ btScalar ContactFirstSolver::solveGroup(btCollisionObject** bodies, int num_bodi
         }
     }
     solved.constraints.insert(solved.constraints.end(), constraints, constraints + num_constraints);
+    solved.bodies += num_bodies;
     return btSequentialImpulseConstraintSolver::solveGroup(bodies, num_bodies, manifolds, num_manifolds, constraints,
                                                            num_constraints, info, debug, dispatcher);
 }

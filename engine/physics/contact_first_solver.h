@@ -14,6 +14,7 @@ struct SolvedThisStep {
     int64_t step = 0;
     std::vector<btPersistentManifold*> manifolds;
     std::vector<btTypedConstraint*> constraints;
+    int bodies = 0;  // awake bodies solved
 };
 
 // Welded blocks also touch. Solving their contacts first lets the contacts carry the weight of a

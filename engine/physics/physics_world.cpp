@@ -313,6 +313,7 @@ void PhysicsWorld::Impl::add_body_to_world(BodyBackend& b) {
     const int group = dynamic ? kGroupDynamic : kGroupKinematic;
     const int mask = dynamic ? kGroupAll : (kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger);
     world.addRigidBody(b.body.get(), group, mask);
+    ++added_since_rebuild;
     b.in_world = true;
     b.slot = bodies.size();
     bodies.push_back(&b);
@@ -432,6 +433,7 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
     }
     place_trigger(cb);
     world.addCollisionObject(&o, group, mask);
+    ++added_since_rebuild;
     cb.in_world = true;
     cb.slot = own_objects.size();
     own_objects.push_back(&cb);
@@ -766,6 +768,26 @@ void PhysicsWorld::Impl::remove_poisoned() {
     poisoned.clear();
 }
 
+// Entries added one by one, while bodies settle, leave the broadphase trees lopsided. After a big
+// intake (a level, a blast's fragments) the trees are rebuilt balanced once most bodies sleep,
+// which keeps queries among many resting bodies fast.
+void PhysicsWorld::Impl::rebuild_broadphase_when_quiet() {
+    const size_t entries = bodies.size() + own_objects.size();
+    if (rebuild_wanted_since < 0) {
+        if (added_since_rebuild > 256 && added_since_rebuild * 4 > entries) rebuild_wanted_since = step;
+        return;
+    }
+    // Bullet moves entries that stopped moving into its second tree two steps later, so the
+    // rebuild waits until the world has been quiet for a few steps.
+    if (static_cast<size_t>(solver.solved.bodies) * 10 >= bodies.size()) quiet_steps = 0;
+    else ++quiet_steps;
+    if (quiet_steps < 8 && step - rebuild_wanted_since < 500) return;
+    broadphase.optimize();
+    added_since_rebuild = 0;
+    rebuild_wanted_since = -1;
+    quiet_steps = 0;
+}
+
 // ---- stepping ----
 
 void PhysicsWorld::physics_step(float dt) {
@@ -775,6 +797,7 @@ void PhysicsWorld::physics_step(float dt) {
     m.solver.solved.step = m.step;
     m.solver.solved.manifolds.clear();
     m.solver.solved.constraints.clear();
+    m.solver.solved.bodies = 0;
     if (dt != m.damping_step) {
         m.damping_step = dt;
         for (BodyBackend* b : m.bodies) m.apply_settings(*b);
@@ -820,6 +843,7 @@ void PhysicsWorld::physics_step(float dt) {
         for (Collider* c : b->triggers)
             if (ColliderBackend* cb = c->backend_()) m.place_trigger(*cb);
     m.moved_with_triggers.clear();
+    m.rebuild_broadphase_when_quiet();
     m.find_trigger_manifolds();
     m.contacts.gather(m.solver.solved.manifolds, m.trigger_manifolds, m.step);
 }

@@ -56,6 +56,9 @@ struct PhysicsWorld::Impl {
     int64_t synced_step = -1;
     float damping_step = 0;  // the step length the bodies' damping was computed for
     uint64_t next_serial = 1;
+    size_t added_since_rebuild = 0;  // broadphase entries added since its trees were last rebuilt
+    int64_t rebuild_wanted_since = -1;  // step a rebuild became due; done once the world is quiet
+    int quiet_steps = 0;
     bool flushing = false;
 
     // Changes and moves made since the last step reach Bullet.
@@ -74,6 +77,7 @@ struct PhysicsWorld::Impl {
     void drop_constraint(JointBackend& j);
     void check_joints();
     void find_trigger_manifolds();
+    void rebuild_broadphase_when_quiet();
     void remove_poisoned();
     void queue(Rigidbody& r);
     void queue(Collider& c);

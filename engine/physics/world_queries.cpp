@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -20,6 +21,7 @@ namespace eng {
 namespace {
 
 bool on_layers(const Collider* c, uint32_t mask) {
+    if (mask == kAllLayers) return true;
     const int layer = c->object()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer));
 }
@@ -48,13 +50,40 @@ struct ClosestHit final : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct Candidates final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
+// Leaves of a broadphase tree whose bounds reach the sphere, walked without allocating. The
+// leaf's own bounds are tested before anything of its object is read.
+void sphere_candidates(const btDbvtNode* root, const btDbvtVolume& box, const btVector3& centre, btScalar r2,
+                       std::vector<const btCollisionObject*>& out) {
+    if (!root) return;
+    constexpr int kStack = 128;
+    const btDbvtNode* stack[kStack];
+    int n = 0;
+    stack[n++] = root;
+    while (n) {
+        const btDbvtNode* node = stack[--n];
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isinternal()) {
+            if (n + 2 > kStack) {
+                // Deeper than any sane tree: finish this branch by recursion.
+                sphere_candidates(node->childs[0], box, centre, r2, out);
+                sphere_candidates(node->childs[1], box, centre, r2, out);
+                continue;
+            }
+            stack[n++] = node->childs[0];
+            stack[n++] = node->childs[1];
+            continue;
+        }
+        const btVector3& lo = node->volume.Mins();
+        const btVector3& hi = node->volume.Maxs();
+        btScalar d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar v = centre[i] < lo[i] ? lo[i] - centre[i] : (centre[i] > hi[i] ? centre[i] - hi[i] : 0);
+            d2 += v * v;
+        }
+        if (d2 <= r2)
+            out.push_back(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
     }
-};
+}
 
 btVector3 closest_on_segment(const btVector3& p, const btVector3& a, const btVector3& b) {
     const btVector3 ab = b - a;
@@ -180,11 +209,10 @@ void PhysicsWorld::overlap_sphere(const vec3& centre, float radius, uint32_t lay
     m.flush();
     thread_local std::vector<const btCollisionObject*> objects;
     objects.clear();
-    Candidates cb;
-    cb.out = &objects;
     const btVector3 c = to_bt(centre);
     const btVector3 e(radius, radius, radius);
-    m.broadphase.aabbTest(c - e, c + e, cb);
+    const btDbvtVolume box = btDbvtVolume::FromMM(c - e, c + e);
+    for (const btDbvt& tree : m.broadphase.m_sets) sphere_candidates(tree.m_root, box, c, radius * radius, objects);
     for (const btCollisionObject* o : objects) {
         const auto* rec = static_cast<const CollisionRecord*>(o->getUserPointer());
         if (!rec) continue;
@@ -194,12 +222,12 @@ void PhysicsWorld::overlap_sphere(const vec3& centre, float radius, uint32_t lay
             const int n = comp.getNumChildShapes();
             for (int i = 0; i < n; ++i) {
                 Collider* col = rec->collider_at(i);
-                if (!col || !on_layers(col, layer_mask)) continue;
-                if (sphere_touches(c, radius, *comp.getChildShape(i), o->getWorldTransform() * comp.getChildTransform(i)))
+                if (col && sphere_touches(c, radius, *comp.getChildShape(i), o->getWorldTransform() * comp.getChildTransform(i)) &&
+                    on_layers(col, layer_mask))
                     out.push_back(col);
             }
-        } else if (rec->collider && on_layers(rec->collider, layer_mask) &&
-                   sphere_touches(c, radius, *shape, o->getWorldTransform())) {
+        } else if (rec->collider && sphere_touches(c, radius, *shape, o->getWorldTransform()) &&
+                   on_layers(rec->collider, layer_mask)) {
             out.push_back(rec->collider);
         }
     }
