@@ -1,11 +1,15 @@
 // Instanced meshes: one instance per renderer, two material slots (outer surface, broken faces).
 #include "frame.glsl"
 
+#ifdef POOLED
+#include "mesh_pool.glsl"
+#else
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_tangent;
 layout(location = 4) in float a_slot;
+#endif
 layout(location = 5) in vec4 i_row0;
 layout(location = 6) in vec4 i_row1;
 layout(location = 7) in vec4 i_row2;
@@ -27,6 +31,17 @@ flat out vec2 v_surface;
 flat out vec3 v_emission;
 
 void main() {
+#ifdef POOLED
+    PoolVertex pv;
+    if (!pool_vertex(pv)) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    vec3 a_position = pv.position, a_normal = pv.normal;
+    vec2 a_uv = pv.uv;
+    vec4 a_tangent = pv.tangent;
+    float a_slot = pv.slot;
+#endif
     bool second = a_slot > 0.5;
     uint albedo = second ? i_layers.z : i_layers.x;
     uint normal_layer = second ? i_layers.w : i_layers.y;

@@ -1,5 +1,9 @@
 // Shadow casters into the cascade atlas: each instance is drawn once per cascade.
+#ifdef POOLED
+#include "mesh_pool.glsl"
+#else
 layout(location = 0) in vec3 a_position;
+#endif
 layout(location = 5) in vec4 i_row0;
 layout(location = 6) in vec4 i_row1;
 layout(location = 7) in vec4 i_row2;
@@ -13,6 +17,15 @@ out vec2 v_tile_ndc;
 
 void main() {
     int c = gl_InstanceID % u_cascades;
+#ifdef POOLED
+    PoolVertex pv;
+    if (!pool_vertex(pv)) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        v_tile_ndc = vec2(0.0);
+        return;
+    }
+    vec3 a_position = pv.position;
+#endif
 #ifdef TERRAIN
     vec4 world = vec4(a_position + u_offset, 1.0);
 #else

@@ -35,22 +35,30 @@ void main() {
     vec3 grass = texture(u_albedo, vec3(uv, u_layers_albedo.x)).rgb * 0.6 +
                  texture(u_albedo, vec3(uv * 0.27 + 0.37, u_layers_albedo.x)).rgb * 0.4;
     grass *= srgb_to_linear(u_tint_flat.rgb);
-    vec3 dirt = texture(u_albedo, vec3(uv * 1.3, u_layers_albedo.z)).rgb * srgb_to_linear(u_tint_dug.rgb);
-    // Rock projected from the side it faces, so cliffs do not smear.
-    vec3 w = pow(abs(n), vec3(4.0));
-    w /= (w.x + w.y + w.z);
-    vec3 rock = (texture(u_albedo, vec3(v_world.zy / u_tiling, u_layers_albedo.y)).rgb * w.x +
-                 texture(u_albedo, vec3(v_world.xz / u_tiling, u_layers_albedo.y)).rgb * w.y +
-                 texture(u_albedo, vec3(v_world.xy / u_tiling, u_layers_albedo.y)).rgb * w.z) *
-                srgb_to_linear(u_tint_steep.rgb);
     float slope = 1.0 - n.y;
     float steep = smoothstep(0.18, 0.32, slope);
     float dug = clamp(v_dug, 0.0, 1.0);
-    vec3 albedo = mix(grass, dirt, dug);
-    float dl = dug > 0.5 ? u_layers_normal.z : u_layers_normal.x;
-    vec3 nd = detail_normal(n, dug > 0.5 ? uv * 1.3 : uv, dl);
-    albedo = mix(albedo, rock, steep);
-    nd = normalize(mix(nd, n, steep));
+    vec3 albedo = grass;
+    vec3 nd = n;
+    // Most ground is level and untouched: dirt and rock are only sampled where they show. Inside
+    // those branches the texture slopes are given, as neighbouring pixels may not take them.
+    vec3 dx = dFdx(v_world) / u_tiling, dy = dFdy(v_world) / u_tiling;
+    if (dug > 0.001) {
+        vec3 dirt = textureGrad(u_albedo, vec3(uv * 1.3, u_layers_albedo.z), dx.xz * 1.3, dy.xz * 1.3).rgb *
+                    srgb_to_linear(u_tint_dug.rgb);
+        albedo = mix(albedo, dirt, dug);
+    }
+    nd = detail_normal(n, dug > 0.5 ? uv * 1.3 : uv, dug > 0.5 ? u_layers_normal.z : u_layers_normal.x);
+    if (steep > 0.001) {
+        // Rock projected from the two sides a slope faces, so cliffs do not smear.
+        vec2 w = pow(abs(n.xz), vec2(4.0));
+        w /= max(w.x + w.y, 1e-4);
+        vec3 rock = (textureGrad(u_albedo, vec3(v_world.zy / u_tiling, u_layers_albedo.y), dx.zy, dy.zy).rgb * w.x +
+                     textureGrad(u_albedo, vec3(v_world.xy / u_tiling, u_layers_albedo.y), dx.xy, dy.xy).rgb * w.y) *
+                    srgb_to_linear(u_tint_steep.rgb);
+        albedo = mix(albedo, rock, steep);
+        nd = normalize(mix(nd, n, steep));
+    }
     vec3 reflection;
     vec3 lit = shade(v_world, nd, albedo, 0.0, mix(0.15, 0.3, steep), 1.0, v_view_depth, reflection);
     o_color = vec4(apply_fog(lit + reflection, v_world), 1.0);

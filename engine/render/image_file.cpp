@@ -8,7 +8,7 @@
 
 namespace eng {
 
-void write_png(const std::string& file, const Image& image) {
+void write_png(const std::string& file, const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         throw std::runtime_error(file + ": no picture to write");
@@ -16,14 +16,14 @@ void write_png(const std::string& file, const Image& image) {
         throw std::runtime_error(file + ": cannot write the PNG file");
 }
 
-Image read_image(const std::string& file) {
+PixelImage read_image(const std::string& file) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         throw std::runtime_error(file + ": cannot read: " + (why ? why : "unknown reason"));
     }
-    Image img;
+    PixelImage img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -31,7 +31,7 @@ Image read_image(const std::string& file) {
     return img;
 }
 
-void flip_rows(Image& image) {
+void flip_rows(PixelImage& image) {
     const size_t row = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < image.height / 2; ++y) {

@@ -6,6 +6,7 @@
 #include "engine/data/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
@@ -25,6 +26,7 @@ void register_render() {
     register_type<Environment>("Environment");
     register_type<TerrainRenderer>("TerrainRenderer");
     register_type<ParticleRenderer>("ParticleRenderer");
+    register_type<GraphicsQuality>("GraphicsQuality");
     add_dump_section([](nlohmann::json& d) {
         nlohmann::json r;
         r["qualityLevel"] = quality().level();

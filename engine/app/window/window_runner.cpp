@@ -40,7 +40,7 @@ std::filesystem::path player_screenshot_path() {
 
 void set_icon(SDL_Window* window) {
     try {
-        const Image icon = read_image(asset_file("gen/textures/icon.png").string());
+        const PixelImage icon = read_image(asset_file("gen/textures/icon.png").string());
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height,
                                                             32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (s) {
@@ -141,6 +141,12 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
     WindowScale scale;
     window.measure(dw, dh, scale);
     engine.input().set_screen_size(dw, dh);
+    // Start the pointer where it is, so its first motion is not a jump from the corner.
+    SDL_PumpEvents();
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    engine.input().mouse_move(vec2(static_cast<float>(mx) * scale.x, static_cast<float>(dh) - static_cast<float>(my) * scale.y));
+    engine.input().begin_frame();
     auto write_screenshot = [&](const std::string& file) {
         if (!renderer->has_image()) renderer->render(engine.has_scene() ? &engine.scene() : nullptr, dw, dh);
         write_png(file, renderer->read_image());
@@ -152,43 +158,40 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
         if (hooks.draw_ui) hooks.draw_ui(dw, dh);
     };
 
-    bool want_screenshot = false, quit = false;
+    bool quit = false;
     auto last = std::chrono::steady_clock::now();
     double dt = 1.0 / 60.0;
     int code = 0;
     while (!quit && before_frame()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (hooks.event && hooks.event(e)) continue;
-            if (e.type == SDL_QUIT) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (hooks.event && hooks.event(ev)) continue;
+            if (ev.type == SDL_QUIT) {
                 quit = true;
-            } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.measure(dw, dh, scale);
                 engine.input().set_screen_size(dw, dh);
-            } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
-                window.toggle_fullscreen();
-            } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {
-                want_screenshot = true;
             }
-            feed_input(e, engine.input(), scale, dw);
+            feed_input(ev, engine.input(), scale, dw);
         }
         if (quit) break;
         const bool locked = engine.input().cursor_locked();
         if (static_cast<bool>(SDL_GetRelativeMouseMode()) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+        // Read from the input state, so that scripted key presses work like real ones.
+        if (engine.input().GetKeyDown("f11")) window.toggle_fullscreen();
+        if (engine.input().GetKeyDown("f12")) {
+            try {
+                write_screenshot(player_screenshot_path().string());
+            } catch (const std::exception& e) {
+                log_error(e.what());
+            }
+        }
         try {
             engine.run_frame(dt);
         } catch (const gl::RenderError& e) {
             log_error(e.what());
             code = kRendererFailed;
             break;
-        }
-        if (want_screenshot) {
-            want_screenshot = false;
-            try {
-                write_screenshot(player_screenshot_path().string());
-            } catch (const std::exception& e) {
-                log_error(e.what());
-            }
         }
         renderer->present(dw, dh);
         SDL_GL_SwapWindow(window.sdl());

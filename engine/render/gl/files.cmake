@@ -5,6 +5,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(rubble_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_targets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terrain_drawer.cpp

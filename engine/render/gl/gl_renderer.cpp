@@ -16,7 +16,16 @@ namespace eng::gl {
 namespace {
 
 // Texture units, the same in every program.
-enum Unit : GLint { kShadowUnit = 0, kAlbedoUnit = 1, kNormalUnit = 2, kSpriteUnit = 3, kDepthUnit = 4, kImageUnit = 5 };
+enum Unit : GLint {
+    kShadowUnit = 0,
+    kAlbedoUnit = 1,
+    kNormalUnit = 2,
+    kSpriteUnit = 3,
+    kDepthUnit = 4,
+    kImageUnit = 5,
+    kPoolVertexUnit = 6,
+    kPoolIndexUnit = 7,
+};
 
 double ms_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -32,6 +41,16 @@ void bind_units(const ShaderProgram& p) {
     p.set("u_depth", static_cast<int>(kDepthUnit));
     p.set("u_ao", static_cast<int>(kImageUnit));
     p.set("u_hdr", static_cast<int>(kImageUnit));
+    p.set("u_pool_vertices", static_cast<int>(kPoolVertexUnit));
+    p.set("u_pool_indices", static_cast<int>(kPoolIndexUnit));
+}
+
+// The per-instance pool address (first index, triangles) at attribute 14.
+void bind_pool_meshes(GLuint buffer, size_t offset, GLuint divisor) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(14);
+    glVertexAttribIPointer(14, 2, GL_UNSIGNED_INT, 8, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(14, divisor);
 }
 
 // Where cascade c sits in the shadow atlas: columns and rows of tiles.
@@ -62,7 +81,10 @@ struct GlRenderer::FrameUniforms {
 GlRenderer::GlRenderer() {
     lit_ = ShaderProgram::load("shaders/lit.vert", "shaders/lit.frag");
     glass_ = ShaderProgram::load("shaders/lit.vert", "shaders/lit.frag", {"TRANSPARENT"});
+    lit_pooled_ = ShaderProgram::load("shaders/lit.vert", "shaders/lit.frag", {"POOLED"});
+    glass_pooled_ = ShaderProgram::load("shaders/lit.vert", "shaders/lit.frag", {"POOLED", "TRANSPARENT"});
     shadow_ = ShaderProgram::load("shaders/shadow.vert", "shaders/shadow.frag");
+    shadow_pooled_ = ShaderProgram::load("shaders/shadow.vert", "shaders/shadow.frag", {"POOLED"});
     shadow_terrain_ = ShaderProgram::load("shaders/shadow.vert", "shaders/shadow.frag", {"TERRAIN"});
     terrain_ = ShaderProgram::load("shaders/terrain.vert", "shaders/terrain.frag");
     sky_ = ShaderProgram::load("shaders/fullscreen.vert", "shaders/sky.frag", {"FAR_PLANE"});
@@ -71,7 +93,8 @@ GlRenderer::GlRenderer() {
     ao_blur_ = ShaderProgram::load("shaders/fullscreen.vert", "shaders/ao_blur.frag");
     ao_apply_ = ShaderProgram::load("shaders/fullscreen.vert", "shaders/ao_apply.frag");
     composite_ = ShaderProgram::load("shaders/fullscreen.vert", "shaders/composite.frag");
-    for (const ShaderProgram* p : {&lit_, &glass_, &terrain_, &sky_, &particle_, &ssao_, &ao_blur_, &ao_apply_, &composite_})
+    for (const ShaderProgram* p : {&lit_, &glass_, &lit_pooled_, &glass_pooled_, &shadow_pooled_, &terrain_, &sky_,
+                                   &particle_, &ssao_, &ao_blur_, &ao_apply_, &composite_})
         bind_units(*p);
 
     glGenBuffers(1, &frame_ubo_);
@@ -81,6 +104,7 @@ GlRenderer::GlRenderer() {
     glGenBuffers(1, &instance_buffer_);
     glGenBuffers(1, &caster_buffer_);
     glGenBuffers(1, &particle_buffer_);
+    glGenBuffers(1, &mesh_info_buffer_);
     glGenVertexArrays(1, &empty_vao_);
 
     // Particle quads: four corners as a strip, instances at attributes 5 and 6.
@@ -110,6 +134,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instance_buffer_);
     glDeleteBuffers(1, &caster_buffer_);
     glDeleteBuffers(1, &particle_buffer_);
+    glDeleteBuffers(1, &mesh_info_buffer_);
     glDeleteBuffers(1, &quad_vbo_);
     glDeleteVertexArrays(1, &quad_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
@@ -184,14 +209,14 @@ void GlRenderer::render(Scene* scene, int width, int height) {
         glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
         glBindTexture(GL_TEXTURE_2D, v.shadows.count > 0 ? targets_.shadow.depth : dummy_shadow_);
-        draw_meshes(v.opaque, false);
+        draw_meshes(v, v.opaque, false);
         draw_terrains(v);
         draw_sky(v);
         copy_depth(v);
         if (v.ambient_occlusion) draw_ambient_occlusion(v);
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
         glBindTexture(GL_TEXTURE_2D, v.shadows.count > 0 ? targets_.shadow.depth : dummy_shadow_);
-        draw_meshes(v.transparent, true);
+        draw_meshes(v, v.transparent, true);
         draw_particles(v);
         stats_.instances += v.instance_count;
     }
@@ -280,30 +305,77 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
                         -1.f + (2.f * static_cast<float>(t.cx) + 1.f) / static_cast<float>(t.cols),
                         -1.f + (2.f * static_cast<float>(t.cy) + 1.f) / static_cast<float>(t.rows));
     }
-    for (const ShaderProgram* p : {&shadow_, &shadow_terrain_}) {
+    for (const ShaderProgram* p : {&shadow_, &shadow_pooled_, &shadow_terrain_}) {
         p->use();
         p->set_array("u_cascade[0]", cascade, n);
         p->set_array("u_tile[0]", tiles, n);
         p->set("u_cascades", n);
     }
 
-    size_t total = 0;
-    for (const CasterBatch& b : v.casters) total += b.models.size() * sizeof(b.models[0]);
-    if (total > 0) {
-        shadow_.use();
+    // Small meshes go by size class through the pool, the rest one mesh per call.
+    classic_casters_.clear();
+    for (PooledCasters& pc : pooled_casters_) {
+        pc.models.clear();
+        pc.meshes.clear();
+    }
+    size_t classic_bytes = 0;
+    for (const CasterBatch& b : v.casters) {
+        const MeshPool::Entry* e = pool_.get(b.mesh);
+        if (!e) {
+            classic_casters_.push_back(&b);
+            classic_bytes += b.models.size() * sizeof(b.models[0]);
+            continue;
+        }
+        PooledCasters& pc = pooled_casters_[e->size_class];
+        pc.models.insert(pc.models.end(), b.models.begin(), b.models.end());
+        for (size_t i = 0; i < b.models.size(); ++i) pc.meshes.insert(pc.meshes.end(), {e->first_index, e->triangles});
+    }
+    size_t pooled_bytes = 0, info_bytes = 0;
+    for (const PooledCasters& pc : pooled_casters_) {
+        pooled_bytes += pc.models.size() * sizeof(pc.models[0]);
+        info_bytes += pc.meshes.size() * sizeof(uint32_t);
+    }
+    if (classic_bytes + pooled_bytes > 0) {
         glBindBuffer(GL_ARRAY_BUFFER, caster_buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(classic_bytes + pooled_bytes), nullptr, GL_STREAM_DRAW);
         size_t offset = 0;
-        for (const CasterBatch& b : v.casters) {
-            const size_t bytes = b.models.size() * sizeof(b.models[0]);
+        shadow_.use();
+        for (const CasterBatch* b : classic_casters_) {
+            const size_t bytes = b->models.size() * sizeof(b->models[0]);
             glBindBuffer(GL_ARRAY_BUFFER, caster_buffer_);
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b.models.data());
-            const GpuMesh& g = meshes_.get(b.mesh, frames_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b->models.data());
+            const GpuMesh& g = meshes_.get(b->mesh, frames_);
             bind_caster_instances(caster_buffer_, offset, static_cast<GLuint>(n));
+            glDisableVertexAttribArray(14);
             glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.models.size()) * n);
+                                    static_cast<GLsizei>(b->models.size()) * n);
             ++stats_.draw_calls;
             offset += bytes;
+        }
+        if (pooled_bytes > 0) {
+            shadow_pooled_.use();
+            pool_.bind(kPoolVertexUnit, kPoolIndexUnit);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(info_bytes), nullptr, GL_STREAM_DRAW);
+            glBindVertexArray(pool_.vao());
+            size_t info_offset = 0;
+            for (int c = 0; c < MeshPool::kClasses; ++c) {
+                const PooledCasters& pc = pooled_casters_[c];
+                if (pc.models.empty()) continue;
+                const size_t bytes = pc.models.size() * sizeof(pc.models[0]);
+                const size_t ibytes = pc.meshes.size() * sizeof(uint32_t);
+                glBindBuffer(GL_ARRAY_BUFFER, caster_buffer_);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), pc.models.data());
+                glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(info_offset), static_cast<GLsizeiptr>(ibytes), pc.meshes.data());
+                bind_caster_instances(caster_buffer_, offset, static_cast<GLuint>(n));
+                bind_pool_meshes(mesh_info_buffer_, info_offset, static_cast<GLuint>(n));
+                glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(MeshPool::kClassTriangles[c] * 3),
+                                      static_cast<GLsizei>(pc.models.size()) * n);
+                ++stats_.draw_calls;
+                offset += bytes;
+                info_offset += ibytes;
+            }
         }
     }
     if (!v.terrains.empty()) {
@@ -314,14 +386,59 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::draw_meshes(const std::vector<MeshBatch>& batches, bool transparent) {
+GlRenderer::PooledDraw& GlRenderer::pooled_draw(int size_class, int group) {
+    for (PooledDraw& d : pooled_)
+        if (d.size_class == size_class && d.group == group) return d;
+    PooledDraw& d = pooled_.emplace_back();
+    d.size_class = size_class;
+    d.group = group;
+    return d;
+}
+
+void GlRenderer::draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& batches, bool transparent) {
     if (batches.empty()) return;
-    size_t total = 0;
-    for (const MeshBatch& b : batches) total += b.instances.size() * sizeof(PackedInstance);
+    // Small meshes go by size class through the pool, the rest one mesh per call.
+    classic_.clear();
+    for (PooledDraw& d : pooled_) {
+        d.instances.clear();
+        d.meshes.clear();
+    }
+    size_t classic_bytes = 0;
+    for (const MeshBatch& b : batches) {
+        const MeshPool::Entry* e = pool_.get(b.mesh);
+        if (!e) {
+            classic_.push_back(&b);
+            classic_bytes += b.instances.size() * sizeof(PackedInstance);
+            continue;
+        }
+        PooledDraw& d = pooled_draw(e->size_class, b.group);
+        d.instances.insert(d.instances.end(), b.instances.begin(), b.instances.end());
+        for (size_t i = 0; i < b.instances.size(); ++i) d.meshes.insert(d.meshes.end(), {e->first_index, e->triangles});
+    }
+    size_t pooled_bytes = 0, info_bytes = 0;
+    const vec3 fwd = v.camera->transform().forward();
+    for (PooledDraw& d : pooled_) {
+        pooled_bytes += d.instances.size() * sizeof(PackedInstance);
+        info_bytes += d.meshes.size() * sizeof(uint32_t);
+        if (!transparent || d.instances.size() < 2) continue;
+        // Glass of different meshes now shares a draw: order it far to near again.
+        order_.clear();
+        for (uint32_t i = 0; i < d.instances.size(); ++i) {
+            const float* row = d.instances[i].model;
+            order_.emplace_back(-glm::dot(vec3(row[3], row[7], row[11]) - v.eye, fwd), i);
+        }
+        std::sort(order_.begin(), order_.end());
+        sorted_.clear();
+        sorted_meshes_.clear();
+        for (const auto& o : order_) {
+            sorted_.push_back(d.instances[o.second]);
+            sorted_meshes_.insert(sorted_meshes_.end(), {d.meshes[o.second * 2], d.meshes[o.second * 2 + 1]});
+        }
+        d.instances.swap(sorted_);
+        d.meshes.swap(sorted_meshes_);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
-    const ShaderProgram& p = transparent ? glass_ : lit_;
-    p.use();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(classic_bytes + pooled_bytes), nullptr, GL_STREAM_DRAW);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -330,25 +447,53 @@ void GlRenderer::draw_meshes(const std::vector<MeshBatch>& batches, bool transpa
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    auto bind_group = [&](int group) {
+        glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.albedo_array(group));
+        glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.normal_array(group));
+    };
     size_t offset = 0;
-    int bound_group = -1;
-    for (const MeshBatch& b : batches) {
-        const size_t bytes = b.instances.size() * sizeof(PackedInstance);
-        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b.instances.data());
-        if (b.group != bound_group) {
-            bound_group = b.group;
-            glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
-            glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.albedo_array(b.group));
-            glActiveTexture(GL_TEXTURE0 + kNormalUnit);
-            glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.normal_array(b.group));
+    if (!classic_.empty()) {
+        (transparent ? glass_ : lit_).use();
+        int bound_group = -1;
+        for (const MeshBatch* b : classic_) {
+            const size_t bytes = b->instances.size() * sizeof(PackedInstance);
+            glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b->instances.data());
+            if (b->group != bound_group) bind_group(bound_group = b->group);
+            const GpuMesh& g = meshes_.get(b->mesh, frames_);
+            bind_mesh_instances(instance_buffer_, offset, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b->instances.size()));
+            ++stats_.draw_calls;
+            offset += bytes;
         }
-        const GpuMesh& g = meshes_.get(b.mesh, frames_);
-        bind_mesh_instances(instance_buffer_, offset, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        ++stats_.draw_calls;
-        offset += bytes;
+    }
+    if (pooled_bytes > 0) {
+        (transparent ? glass_pooled_ : lit_pooled_).use();
+        pool_.bind(kPoolVertexUnit, kPoolIndexUnit);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(info_bytes), nullptr, GL_STREAM_DRAW);
+        glBindVertexArray(pool_.vao());
+        size_t info_offset = 0;
+        for (const PooledDraw& d : pooled_) {
+            if (d.instances.empty()) continue;
+            const size_t bytes = d.instances.size() * sizeof(PackedInstance);
+            const size_t ibytes = d.meshes.size() * sizeof(uint32_t);
+            glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), d.instances.data());
+            glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(info_offset), static_cast<GLsizeiptr>(ibytes), d.meshes.data());
+            bind_group(d.group);
+            bind_mesh_instances(instance_buffer_, offset, 1);
+            bind_pool_meshes(mesh_info_buffer_, info_offset, 1);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(MeshPool::kClassTriangles[d.size_class] * 3),
+                                  static_cast<GLsizei>(d.instances.size()));
+            ++stats_.draw_calls;
+            offset += bytes;
+            info_offset += ibytes;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -522,8 +667,8 @@ void GlRenderer::present(int window_width, int window_height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image GlRenderer::read_image() {
-    Image img;
+PixelImage GlRenderer::read_image() {
+    PixelImage img;
     if (!has_image()) return img;
     img.width = targets_.width();
     img.height = targets_.height();

@@ -7,6 +7,7 @@
 
 #include "engine/render/frame_builder.h"
 #include "engine/render/gl/mesh_cache.h"
+#include "engine/render/gl/mesh_pool.h"
 #include "engine/render/gl/render_targets.h"
 #include "engine/render/gl/shader_program.h"
 #include "engine/render/gl/terrain_drawer.h"
@@ -42,7 +43,7 @@ public:
     // Copies the final image onto the window's framebuffer (scaled to its size).
     void present(int window_width, int window_height);
     // The final image as last drawn (UI included when it was drawn over it); empty before a frame.
-    Image read_image();
+    PixelImage read_image();
     bool has_image() const { return targets_.width() > 0 && frames_ > 0; }
     const RenderStats& stats() const { return stats_; }
 
@@ -50,7 +51,7 @@ private:
     struct FrameUniforms;
     void upload_frame_uniforms(const ViewPlan& v);
     void draw_shadows(const ViewPlan& v);
-    void draw_meshes(const std::vector<MeshBatch>& batches, bool transparent);
+    void draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& batches, bool transparent);
     void draw_terrains(const ViewPlan& v);
     void draw_sky(const ViewPlan& v);
     void copy_depth(const ViewPlan& v);
@@ -59,15 +60,36 @@ private:
     void composite(const FramePlan& plan);
     void stream(GLuint buffer, const void* data, size_t bytes);
 
-    ShaderProgram lit_, glass_, shadow_, shadow_terrain_, terrain_, sky_, particle_, ssao_, ao_blur_, ao_apply_,
-        composite_;
+    // Instances of pooled meshes of one size class whose textures share one array group.
+    struct PooledDraw {
+        int size_class = 0;
+        int group = 0;
+        std::vector<PackedInstance> instances;
+        std::vector<uint32_t> meshes;  // first index and triangle count per instance
+    };
+    struct PooledCasters {
+        std::vector<std::array<float, 12>> models;
+        std::vector<uint32_t> meshes;
+    };
+    PooledDraw& pooled_draw(int size_class, int group);
+
+    ShaderProgram lit_, glass_, lit_pooled_, glass_pooled_, shadow_, shadow_pooled_, shadow_terrain_, terrain_, sky_,
+        particle_, ssao_, ao_blur_, ao_apply_, composite_;
     MeshCache meshes_;
+    MeshPool pool_;
+    std::vector<PooledDraw> pooled_;
+    PooledCasters pooled_casters_[MeshPool::kClasses];
+    std::vector<const MeshBatch*> classic_;
+    std::vector<const CasterBatch*> classic_casters_;
+    std::vector<std::pair<float, uint32_t>> order_;
+    std::vector<PackedInstance> sorted_;
+    std::vector<uint32_t> sorted_meshes_;
     TextureStore textures_;
     TerrainDrawer terrain_drawer_;
     RenderTargets targets_;
     FrameBuilder builder_;
     GLuint frame_ubo_ = 0;
-    GLuint instance_buffer_ = 0, caster_buffer_ = 0, particle_buffer_ = 0;
+    GLuint instance_buffer_ = 0, caster_buffer_ = 0, particle_buffer_ = 0, mesh_info_buffer_ = 0;
     GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0;
     GLuint dummy_shadow_ = 0;
     RenderStats stats_;

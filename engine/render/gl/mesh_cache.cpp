@@ -8,17 +8,17 @@ namespace eng::gl {
 
 namespace {
 
-struct Vertex {
-    vec3 position;
-    vec3 normal;
-    vec2 uv;
-    vec4 tangent;
-    float slot;
-};
+using Vertex = GpuVertex;
 
-// Splits vertices shared between submeshes so that each vertex knows its material slot,
-// and derives tangents from the uvs for normal mapping.
-void build_vertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t>& indices) {
+void attrib(GLuint index, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset, GLuint divisor) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(index, divisor);
+}
+
+}  // namespace
+
+void build_gpu_vertices(const Mesh& m, std::vector<GpuVertex>& out, std::vector<uint32_t>& indices) {
     const size_t n = m.positions.size();
     std::vector<int64_t> remap[2] = {std::vector<int64_t>(n, -1), std::vector<int64_t>(n, -1)};
     auto add = [&](uint32_t v, int slot) {
@@ -75,14 +75,6 @@ void build_vertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_
     }
 }
 
-void attrib(GLuint index, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset, GLuint divisor) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<const void*>(offset));
-    glVertexAttribDivisor(index, divisor);
-}
-
-}  // namespace
-
 MeshCache::~MeshCache() {
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -105,7 +97,7 @@ const GpuMesh& MeshCache::get(const MeshRef& mesh, int64_t frame) {
     if (it == meshes_.end()) {
         std::vector<Vertex> vertices;
         std::vector<uint32_t> indices;
-        build_vertices(*mesh, vertices, indices);
+        build_gpu_vertices(*mesh, vertices, indices);
         GpuMesh g;
         g.source = mesh;
         g.index_count = static_cast<GLsizei>(indices.size());

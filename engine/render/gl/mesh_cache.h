@@ -3,12 +3,26 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 
 #include "engine/data/mesh.h"
 
 namespace eng::gl {
+
+// One vertex as the GPU gets it.
+struct GpuVertex {
+    vec3 position;
+    vec3 normal;
+    vec2 uv;
+    vec4 tangent;  // w: handedness of the bitangent
+    float slot;    // material slot: 0 outer surface, 1 broken interior faces
+};
+
+// Vertices of a mesh with tangents for normal mapping; vertices that two submeshes share are
+// split so that each belongs to one material slot. Indices are triangles into `vertices`.
+void build_gpu_vertices(const Mesh& m, std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices);
 
 // Vertex attributes: 0 position, 1 normal, 2 uv, 3 tangent (w: handedness), 4 material slot.
 // Instance attributes of lit meshes start at 5 (see PackedInstance).

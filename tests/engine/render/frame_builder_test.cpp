@@ -1,0 +1,226 @@
+// Building a frame without GL: culling, batching by mesh, glass far to near, lights, shadows, effects.
+#include "engine/render/frame_builder.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/post_effects.h"
+#include "engine/render/render_world.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using eng::vec3;
+
+eng::MaterialRef material(const char* name, const char* texture, bool transparent = false) {
+    auto m = std::make_shared<eng::Material>();
+    m->name = name;
+    m->mainTexture = texture;
+    m->transparent = transparent;
+    return m;
+}
+
+class Frames : public test::SceneFixture {
+protected:
+    Frames() {
+        camera_ = scene().create_object("Camera");
+        camera_->transform().set_pose({0, 2, -10}, eng::quat(1, 0, 0, 0));
+        camera_->add_component<eng::Camera>();
+    }
+    eng::MeshRenderer* block(vec3 pos, eng::MaterialRef m, const char* mesh = "builtin:cube") {
+        eng::Object* o = scene().create_object("Block");
+        o->transform().set_position(pos);
+        auto* r = o->add_component<eng::MeshRenderer>();
+        r->mesh = eng::load_mesh(mesh);
+        r->materials = {std::move(m)};
+        return r;
+    }
+    eng::Light* light(eng::LightType type, vec3 pos, float intensity = 1) {
+        eng::Object* o = scene().create_object("Light");
+        o->transform().set_pose(pos, eng::euler(50, -30, 0));
+        auto* l = o->add_component<eng::Light>();
+        l->lightType = type;
+        l->intensity = intensity;
+        return l;
+    }
+    const eng::FramePlan& build() {
+        return builder_.build(eng::RenderWorld::of(scene()), 1280, 720, quality_, slots_);
+    }
+    const eng::ViewPlan& view() { return build().views.at(0); }
+
+    eng::Object* camera_ = nullptr;
+    eng::QualityLevel quality_ = eng::default_quality_levels()[3];
+    eng::FrameBuilder builder_;
+    eng::CountingTextureSlots slots_;
+};
+
+TEST_F(Frames, ThousandsOfBlocksMakeOneBatchPerMesh) {
+    const eng::MaterialRef mats[3] = {material("Stone", "gen/textures/stone.png"), material("Brick", "gen/textures/brick.png"),
+                                      material("Wood", "gen/textures/wood_planks.png")};
+    for (int i = 0; i < 2000; ++i) {
+        eng::MeshRenderer* r = block({static_cast<float>(i % 40) - 20, static_cast<float>(i / 40) * 0.5f, 40},
+                                     mats[i % 3], i % 2 ? "builtin:cube" : "builtin:sphere");
+        // Own copies must not split batches: debris gets them all the time.
+        if (i % 5 == 0) r->material()->color = eng::vec4(0.5f, 0.5f, 0.5f, 1);
+    }
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.opaque.size(), 2u);
+    EXPECT_EQ(v.opaque[0].instances.size() + v.opaque[1].instances.size(), 2000u);
+    EXPECT_EQ(v.instance_count, 2000u);
+    EXPECT_TRUE(v.transparent.empty());
+    // Every material still reaches its instances: three textures, three layers.
+    std::set<uint16_t> layers;
+    for (const auto& b : v.opaque)
+        for (const auto& inst : b.instances) layers.insert(inst.layer[0]);
+    EXPECT_EQ(layers.size(), 3u);
+}
+
+TEST_F(Frames, GlassIsDrawnAfterOpaqueFarToNear) {
+    const eng::MaterialRef glass = material("Glass", "gen/textures/glass.png", true);
+    block({0, 2, 5}, material("Stone", ""));
+    for (float z : {8.f, 20.f, 3.f, 14.f}) block({0, 2, z}, glass);
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.transparent.size(), 1u);
+    const auto& inst = v.transparent[0].instances;
+    ASSERT_EQ(inst.size(), 4u);
+    for (size_t i = 1; i < inst.size(); ++i) EXPECT_GT(inst[i - 1].model[11], inst[i].model[11]);
+    EXPECT_EQ(v.opaque.size(), 1u);
+}
+
+TEST_F(Frames, GlassBesideASolidSlotGoesToBothPasses) {
+    // A window block: frame on slot 0, pane on slot 1.
+    auto mesh = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:cube"));
+    mesh->submeshes = {{0, 18}, {18, 18}};
+    eng::MeshRenderer* r = block({0, 2, 5}, material("Stone", ""));
+    r->mesh = mesh;
+    r->materials.push_back(material("Glass", "", true));
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.opaque.size(), 1u);
+    ASSERT_EQ(v.transparent.size(), 1u);
+    const eng::PackedInstance& solid = v.opaque[0].instances.at(0);
+    const eng::PackedInstance& pane = v.transparent[0].instances.at(0);
+    EXPECT_FALSE(solid.layer[0] & 0x8000);
+    EXPECT_TRUE(solid.layer[2] & 0x8000) << "the opaque pass leaves the pane out";
+    EXPECT_TRUE(pane.layer[0] & 0x8000) << "the glass pass leaves the frame out";
+    EXPECT_FALSE(pane.layer[2] & 0x8000);
+}
+
+TEST_F(Frames, WhatTheCameraCannotSeeIsLeftOut) {
+    light(eng::LightType::Directional, {0, 50, 0}, 2);
+    block({0, 2, 10}, material("Stone", ""));
+    block({0, 2, -300}, material("Stone", ""));  // far behind
+    eng::MeshRenderer* hidden = block({0, 2, 12}, material("Stone", ""));
+    hidden->object()->set_active(false);
+    eng::MeshRenderer* off = block({1, 2, 12}, material("Stone", ""));
+    off->set_enabled(false);
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.opaque.size(), 1u);
+    EXPECT_EQ(v.opaque[0].instances.size(), 1u);
+    ASSERT_EQ(v.casters.size(), 1u);
+    EXPECT_EQ(v.casters[0].models.size(), 1u);
+}
+
+TEST_F(Frames, ShadowsFollowTheQualityLevel) {
+    light(eng::LightType::Directional, {0, 50, 0}, 2);
+    block({0, 2, 10}, material("Stone", ""));
+    struct Case {
+        eng::ShadowMode mode;
+        int cascades;
+        float distance;
+        int expected;
+    };
+    for (const Case& c : {Case{eng::ShadowMode::Disable, 4, 80, 0}, Case{eng::ShadowMode::HardOnly, 0, 80, 1},
+                          Case{eng::ShadowMode::All, 2, 80, 2}, Case{eng::ShadowMode::All, 4, 80, 4},
+                          Case{eng::ShadowMode::All, 4, 0, 0}}) {
+        quality_.shadows = c.mode;
+        quality_.shadowCascades = c.cascades;
+        quality_.shadowDistance = c.distance;
+        const eng::ViewPlan& v = view();
+        EXPECT_EQ(v.shadows.count, c.expected) << static_cast<int>(c.mode) << " " << c.cascades;
+        EXPECT_EQ(v.soft_shadows, c.mode == eng::ShadowMode::All);
+        if (c.expected == 0) {
+            EXPECT_TRUE(v.casters.empty());
+        }
+    }
+}
+
+TEST_F(Frames, NearestPointLightsAreKept) {
+    for (int i = 0; i < 40; ++i) {
+        eng::Light* l = light(eng::LightType::Point, {0, 2, 5.f + static_cast<float>(i) * 3}, 2);
+        l->range = 4;
+    }
+    light(eng::LightType::Point, {0, 2, -60}, 50)->range = 4;  // behind the camera, out of reach
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.point_lights.size(), static_cast<size_t>(eng::kMaxPointLights));
+    EXPECT_FLOAT_EQ(v.point_lights.front().position.z, 5);
+    for (const auto& p : v.point_lights) EXPECT_GT(p.position.z, 0);
+    EXPECT_FALSE(v.sun);
+}
+
+TEST_F(Frames, ScreenEffectsFollowTheirObjects) {
+    eng::Object* ao = scene().create_object("Ambient occlusion");
+    ao->add_component<eng::AmbientOcclusion>();
+    eng::Object* vig = scene().create_object("Vignette");
+    vig->add_component<eng::Vignette>()->intensity = 0.5f;
+    EXPECT_TRUE(view().ambient_occlusion);
+    EXPECT_TRUE(view().vignette);
+    EXPECT_FLOAT_EQ(view().vignette_intensity, 0.5f);
+    ao->set_active(false);
+    EXPECT_FALSE(view().ambient_occlusion);
+    vig->get_component<eng::Vignette>()->set_enabled(false);
+    EXPECT_FALSE(view().vignette);
+    ao->set_active(true);
+    EXPECT_TRUE(view().ambient_occlusion);
+}
+
+TEST_F(Frames, CamerasDrawInDepthOrderInTheirRectangles) {
+    eng::Object* o = scene().create_object("Map camera");
+    auto* map = o->add_component<eng::Camera>();
+    map->depth = 3;
+    map->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+    camera_->get_component<eng::Camera>()->depth = -1;
+    const eng::FramePlan& p = build();
+    ASSERT_EQ(p.views.size(), 2u);
+    EXPECT_EQ(p.views[0].camera, camera_->get_component<eng::Camera>());
+    EXPECT_EQ(p.views[1].camera, map);
+    EXPECT_EQ(p.views[1].x, 960);
+    EXPECT_EQ(p.views[1].y, 540);
+    EXPECT_EQ(p.views[1].width, 320);
+    EXPECT_EQ(p.views[1].height, 180);
+    map->set_enabled(false);
+    EXPECT_EQ(build().views.size(), 1u);
+}
+
+TEST_F(Frames, ParticlesBatchByLookWithAlphaOnesFarToNear) {
+    auto emit = [&](const char* name, vec3 at, eng::ParticleBlend blend, const char* texture, int n) {
+        eng::Object* o = scene().create_object(name);
+        o->transform().set_position(at);
+        auto* ps = o->add_component<eng::ParticleSystem>();
+        ps->Stop();
+        ps->startSpeed = {0, 0};
+        ps->shape = eng::EmitterKind::Box;
+        ps->box = {0, 0, 8};
+        ps->Emit(n);
+        auto* pr = o->add_component<eng::ParticleRenderer>();
+        pr->material = material(name, texture);
+        pr->blend = blend;
+    };
+    emit("Fire", {0, 2, 10}, eng::ParticleBlend::Additive, "gen/textures/fire.png", 50);
+    emit("Smoke", {0, 2, 10}, eng::ParticleBlend::Alpha, "gen/textures/smoke.png", 300);
+    emit("More smoke", {1, 2, 20}, eng::ParticleBlend::Alpha, "gen/textures/smoke.png", 200);
+    const eng::ViewPlan& v = view();
+    ASSERT_EQ(v.particles.size(), 2u);
+    EXPECT_EQ(v.particles[0].blend, eng::ParticleBlend::Alpha);
+    EXPECT_EQ(v.particles[0].instances.size(), 500u);
+    EXPECT_EQ(v.particles[1].instances.size(), 50u);
+    const auto& smoke = v.particles[0].instances;
+    for (size_t i = 1; i < smoke.size(); ++i) EXPECT_GE(smoke[i - 1].position.z, smoke[i].position.z);
+}
+
+}  // namespace
