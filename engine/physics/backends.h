@@ -74,6 +74,7 @@ struct BodyBackend {
     bool poisoned = false;     // pose or velocity became non-finite; kept out of the world
     bool has_shape = false;    // a shape with at least one collider
     size_t slot = SIZE_MAX;    // index in the world's body list
+    int world_index = -1;      // index in Bullet's list of moving bodies
 };
 
 struct ColliderBackend {
@@ -106,6 +107,7 @@ struct JointBackend {
     bool dirty = true;
     bool queued = false;
     size_t slot = SIZE_MAX;  // index in the world's joint list
+    int world_index = -1;    // index in Bullet's joint list
 };
 
 }  // namespace eng

@@ -320,8 +320,20 @@ void PhysicsWorld::Impl::add_body_to_world(BodyBackend& b) {
     retry_dormant = true;
 }
 
+// Bodies resting on or welded to something that leaves the world must not stay asleep in the air.
+void PhysicsWorld::Impl::wake_neighbours(const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const std::vector<btBroadphaseProxy*>* near = proxy ? pairs.partners(proxy) : nullptr;
+    if (!near) return;
+    for (btBroadphaseProxy* p : *near) {
+        auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!other->isStaticOrKinematicObject() && !other->isActive()) other->activate(true);
+    }
+}
+
 void PhysicsWorld::Impl::remove_body_from_world(BodyBackend& b) {
     if (!b.in_world) return;
+    wake_neighbours(*b.body);
     world.removeRigidBody(b.body.get());
     b.in_world = false;
     swap_remove(bodies, &b, b.slot);
@@ -330,6 +342,7 @@ void PhysicsWorld::Impl::remove_body_from_world(BodyBackend& b) {
 void PhysicsWorld::Impl::remove_own_object(ColliderBackend& c) {
     if (!c.object) return;
     if (c.in_world) {
+        wake_neighbours(*c.object);
         world.removeCollisionObject(c.object.get());
         swap_remove(own_objects, &c, c.slot);
         std::erase(triggers, &c);
@@ -404,6 +417,7 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
     }
     if (same_shape) {
         // Only moved: no need to leave and re-enter the broadphase.
+        wake_neighbours(*cb.object);
         place_trigger(cb);
         world.updateSingleAabb(cb.object.get());
         return;
@@ -534,14 +548,16 @@ void PhysicsWorld::Impl::apply_settings(BodyBackend& b) {
     Rigidbody& r = *b.component;
     btRigidBody& body = *b.body;
     const bool dynamic = !r.is_kinematic();
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    body.setCollisionFlags(flags);
     btVector3 inertia(0, 0, 0);
     const btCollisionShape* shape = body.getCollisionShape();
     if (dynamic && shape) shape->calculateLocalInertia(r.mass(), inertia);
     body.setMassProps(dynamic ? r.mass() : 0, inertia);
     body.updateInertiaTensor();
+    // Bullet marks every massless body static; a kinematic one must not be, or it never moves
+    // others along nor sleeps.
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
     const float dt = damping_step > 0 ? damping_step : time().fixed_step();
     body.setDamping(damping_for(r.drag(), dt), damping_for(r.angular_drag(), dt));
     if (r.use_gravity() && dynamic) {
@@ -641,6 +657,9 @@ void PhysicsWorld::Impl::flush() {
 
 void PhysicsWorld::Impl::drop_constraint(JointBackend& j) {
     if (j.constraint) {
+        // What the weld held may now fall.
+        if (j.a) j.a->body->activate(true);
+        if (j.b) j.b->body->activate(true);
         world.removeConstraint(j.constraint.get());
         j.constraint.reset();
         swap_remove(joints, &j, j.slot);

@@ -9,6 +9,8 @@
 #include "engine/physics/backends.h"
 #include "engine/physics/contact_first_solver.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/dynamics_world.h"
+#include "engine/physics/indexed_pair_cache.h"
 #include "engine/physics/near_box_algorithm.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape_cache.h"
@@ -30,9 +32,10 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     NearBoxAlgorithm::CreateFunc near_boxes;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    IndexedPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     ContactFirstSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     ShapeCache shapes;
 
     std::vector<BodyBackend*> bodies;           // in the Bullet world
@@ -72,6 +75,7 @@ struct PhysicsWorld::Impl {
     void remove_own_object(ColliderBackend& c);
     void detach_from_owner(ColliderBackend& c);
     void teleport(BodyBackend& b);
+    void wake_neighbours(const btCollisionObject& o);
     void place_trigger(ColliderBackend& c);
     void build_joint(FixedJoint& j);
     void drop_constraint(JointBackend& j);

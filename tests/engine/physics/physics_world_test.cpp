@@ -139,6 +139,22 @@ TEST_F(PhysicsWorldTest, TriggerReportsEnterAndExitOnBothSides) {
     EXPECT_EQ(zone_log->count("enter"), 0);
 }
 
+TEST_F(PhysicsWorldTest, BodiesRestingOnSomethingRemovedWakeAndFall) {
+    for (const bool support_has_body : {true, false}) {
+        SCOPED_TRACE(support_has_body);
+        new_scene();
+        test::make_ground(scene());
+        Object* support = test::make_box(scene(), vec3(0, 2.5f, 0), vec3(1), support_has_body ? 1.f : 0.f, "Support");
+        if (support_has_body) support->get_component<Rigidbody>()->set_is_kinematic(true);
+        Object* top = test::make_box(scene(), vec3(0, 3.5f, 0), vec3(1), 1, "Top");
+        run_game_seconds(3);
+        ASSERT_TRUE(top->get_component<Rigidbody>()->is_sleeping());
+        scene().destroy(support);
+        run_game_seconds(1);
+        EXPECT_NEAR(top->transform().position().y, 0.5f, 0.02f);
+    }
+}
+
 // Welds its block to every body it touches (and to the world on the ground) in the first 0.15 s,
 // as blocks of a building do.
 class Welder final : public eng::Component {
