@@ -802,6 +802,8 @@ void PhysicsWorld::Impl::rebuild_broadphase_when_quiet() {
     else ++quiet_steps;
     if (quiet_steps < 8 && step - rebuild_wanted_since < 500) return;
     broadphase.optimize();
+    // A quiet moment is also the time to let go of shapes nothing uses any more.
+    shapes.prune();
     added_since_rebuild = 0;
     rebuild_wanted_since = -1;
     quiet_steps = 0;

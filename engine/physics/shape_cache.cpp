@@ -176,9 +176,17 @@ std::shared_ptr<btCollisionShape> ShapeCache::triangle_mesh(const MeshRef& mesh,
         e.mesh = mesh;
         auto tris = std::make_unique<btTriangleMesh>(true, false);
         const auto& idx = mesh->indices;
-        for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        const size_t n = mesh->positions.size();
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
             tris->addTriangle(to_bt(mesh->positions[idx[i]] * scale), to_bt(mesh->positions[idx[i + 1]] * scale),
                               to_bt(mesh->positions[idx[i + 2]] * scale), false);
+        }
+        // Bullet cannot build a tree over nothing.
+        if (tris->getNumTriangles() == 0) {
+            impl_->entries.erase(key_of(Kind::Triangles, scale, mesh.get()));
+            return nullptr;
+        }
         e.shape = std::make_shared<OwnedTriangleMesh>(std::move(tris));
     }
     return e.shape;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_objects.h"
 #include "tests/support/scene_fixture.h"
@@ -92,6 +93,25 @@ TEST_F(PhysicsQueryTest, OverlapSphereReturnsEveryColliderTouchingIt) {
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2)), (V{"Ignored", "Trigger"}));
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2, 1u << 5)), V{"Trigger"});
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 10), 0.1f)), V{"Body"});
+}
+
+TEST_F(PhysicsQueryTest, StaticTriangleMeshIsHitAndOverlapped) {
+    Object* rock = scene().create_object("Rock");
+    rock->transform().set_position(vec3(0, 0, -20));
+    rock->transform().set_local_scale(vec3(4));
+    auto* mc = rock->add_component<eng::MeshCollider>();
+    mc->set_shared_mesh(eng::load_mesh("builtin:cube"));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(vec3(0, 0, -10), vec3(0, 0, -1), 100, hit));
+    EXPECT_EQ(hit.gameObject, rock);
+    EXPECT_NEAR(hit.distance, 8, 1e-3);
+    // Near a face, and inside the box (no face within reach: a triangle mesh is only a surface).
+    EXPECT_EQ(Physics::OverlapSphere(vec3(0, 0, -17.5f), 0.6f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere(vec3(0, 0, -20), 0.5f).size(), 0u);
+    // A ball dropped on it comes to rest on its top face.
+    Object* ball = test::make_sphere(scene(), vec3(0, 4, -20), 0.5f, 1);
+    run_game_seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 2.5f, 0.02f);
 }
 
 }  // namespace

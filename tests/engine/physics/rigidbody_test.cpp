@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/dump.h"
 #include "engine/core/engine.h"
+#include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_objects.h"
 #include "tests/support/scene_fixture.h"
@@ -200,6 +202,9 @@ TEST_F(RigidbodyTest, LiveCountFollowsCreationAndRemoval) {
     eng::Object* a = test::make_box(scene(), vec3(0), vec3(1), 1);
     test::make_box(scene(), vec3(3, 0, 0), vec3(1), 1);
     EXPECT_EQ(Rigidbody::live_count(), before + 2);
+    const auto dump = eng::dump_scene(engine());
+    EXPECT_EQ(dump["counts"]["rigidbodies"], before + 2);
+    EXPECT_EQ(dump["jointsBroken"], eng::FixedJoint::broken_count());
     scene().destroy(a);
     EXPECT_EQ(Rigidbody::live_count(), before + 2);  // until the end of the frame
     run_frames(1);
