@@ -52,11 +52,12 @@ void main() {
     }
     mat4 model = transpose(mat4(i_row0, i_row1, i_row2, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 world = model * vec4(a_position, 1.0);
-    // Normals go through the inverse transpose so that stretched blocks light correctly.
+    // Normals go through the inverse transpose so that stretched blocks light correctly. Objects are
+    // rotated and scaled, never sheared: that is the matrix over each column's squared length.
     mat3 m3 = mat3(model);
-    mat3 nm = transpose(inverse(m3));
+    vec3 inv_sq = 1.0 / vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     v_world = world.xyz;
-    v_normal = normalize(nm * a_normal);
+    v_normal = normalize(m3 * (a_normal * inv_sq));
     v_tangent = vec4(normalize(m3 * a_tangent.xyz), a_tangent.w);
     vec2 tiling = second ? i_tiling.zw : i_tiling.xy;
     v_uv = a_uv * tiling;

@@ -3,7 +3,7 @@
 uniform highp sampler2D u_pool_vertices;   // 1024 vertices a row, 3 texels each
 uniform highp usampler2D u_pool_indices;   // 4096 indices a row
 
-layout(location = 14) in uvec2 i_mesh;     // first index, triangle count
+layout(location = 14) in uvec2 i_mesh;     // first index; triangle count (low 16 bits), shadow cascades (bits 16..19)
 
 struct PoolVertex {
     vec3 position;
@@ -15,7 +15,7 @@ struct PoolVertex {
 
 bool pool_vertex(out PoolVertex v) {
     uint corner = uint(gl_VertexID);
-    if (corner >= i_mesh.y * 3u) return false;
+    if (corner >= (i_mesh.y & 0xffffu) * 3u) return false;
     uint i = i_mesh.x + corner;
     uint index = texelFetch(u_pool_indices, ivec2(int(i % 4096u), int(i / 4096u)), 0).r;
     ivec2 at = ivec2(int(index % 1024u) * 3, int(index / 1024u));

@@ -18,8 +18,9 @@ out vec2 v_tile_ndc;
 void main() {
     int c = gl_InstanceID % u_cascades;
 #ifdef POOLED
+    // Casters outside this cascade are skipped before their vertices are read.
     PoolVertex pv;
-    if (!pool_vertex(pv)) {
+    if (((i_mesh.y >> (16u + uint(c))) & 1u) == 0u || !pool_vertex(pv)) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
         v_tile_ndc = vec2(0.0);
         return;

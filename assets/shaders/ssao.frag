@@ -53,6 +53,7 @@ void main() {
         float range = smoothstep(0.0, 1.0, radius / max(abs(-p.z - scene), 1e-4));
         occlusion += (behind > 0.03 ? 1.0 : 0.0) * range;
     }
-    float ao = 1.0 - occlusion / 12.0 * u_intensity;
+    // Full strength darkens a deep crease to about a quarter.
+    float ao = 1.0 - occlusion / 12.0 * 1.8 * u_intensity;
     o_ao = vec4(clamp(ao, 0.0, 1.0));
 }

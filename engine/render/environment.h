@@ -14,8 +14,8 @@ public:
     vec3 skyHorizon{0.58f, 0.70f, 0.86f};  // linear RGB at the horizon
     vec3 groundColor{0.33f, 0.30f, 0.26f}; // linear RGB of light bounced off the ground
     float ambientIntensity = 1;            // scales the sky and ground light on surfaces
-    float fogDensity = 0.0035f;            // per world unit; 0 turns fog off
-    float fogHeightFalloff = 0.02f;        // fog thins with height, per world unit
+    float fogDensity = 0.0022f;            // per world unit; 0 turns fog off
+    float fogHeightFalloff = 0.03f;        // fog thins with height, per world unit
     float exposure = 1;                    // scales the image before tone mapping
     float sunSize = 1;                     // size of the sun disc in the sky (1: natural)
 

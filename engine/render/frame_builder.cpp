@@ -6,6 +6,7 @@
 #include <glm/gtc/packing.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
@@ -38,6 +39,19 @@ uint32_t pack_emission(const vec3& e) {
     return pack_rgba8(vec4(e / m, scale / 16.f));
 }
 
+// Object-to-world of a transform; roots (most fragments) skip the general parent walk.
+glm::mat4 object_to_world(const Transform& t) {
+    if (t.parent()) return t.local_to_world();
+    glm::mat3 r = glm::mat3_cast(t.local_rotation());
+    const vec3 s = t.local_scale();
+    glm::mat4 m(1);
+    m[0] = vec4(r[0] * s.x, 0);
+    m[1] = vec4(r[1] * s.y, 0);
+    m[2] = vec4(r[2] * s.z, 0);
+    m[3] = vec4(t.local_position(), 1);
+    return m;
+}
+
 void put_rows(float* out, const glm::mat4& m) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c][r];
@@ -46,6 +60,22 @@ void put_rows(float* out, const glm::mat4& m) {
 float max_scale(const glm::mat4& m) {
     return std::sqrt(std::max({glm::dot(vec3(m[0]), vec3(m[0])), glm::dot(vec3(m[1]), vec3(m[1])),
                                glm::dot(vec3(m[2]), vec3(m[2]))}));
+}
+
+// Cascades whose box a sphere overlaps; toward the light a box reaches as far as casters are looked for.
+uint8_t cascade_mask(const ShadowSetup& s, const vec3& centre, float radius) {
+    uint8_t mask = 0;
+    for (int c = 0; c < s.count; ++c) {
+        const glm::mat4& m = s.cascades[static_cast<size_t>(c)].view_proj;
+        const vec4 p = m * vec4(centre, 1);
+        // Ortho projections: one world unit is this many clip units along each axis.
+        const float rx = radius * glm::length(vec3(m[0][0], m[1][0], m[2][0]));
+        const float ry = radius * glm::length(vec3(m[0][1], m[1][1], m[2][1]));
+        const float rz = radius * glm::length(vec3(m[0][2], m[1][2], m[2][2]));
+        if (std::abs(p.x) <= 1 + rx && std::abs(p.y) <= 1 + ry && p.z <= 1 + rz && p.z >= -1 - rz)
+            mask |= static_cast<uint8_t>(1u << c);
+    }
+    return mask;
 }
 
 }  // namespace
@@ -105,6 +135,7 @@ const FramePlan& FrameBuilder::build(RenderWorld& world, int width, int height, 
     plan_.width = std::max(width, 1);
     plan_.height = std::max(height, 1);
     memo_.clear();
+    group_memo_.clear();
     const std::vector<Camera*> cams = world.cameras_in_draw_order();
     plan_.views.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) build_view(world, *cams[i], plan_.views[i], q, slots);
@@ -200,8 +231,9 @@ void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v
     for (MeshRenderer* mr : world.renderers) {
         const MeshRef& mesh = mr->mesh;
         if (!mesh || mesh->indices.empty()) continue;
-        const glm::mat4 m = mr->transform().local_to_world();
-        const vec3 centre = vec3(m * vec4((mesh->bounds_min + mesh->bounds_max) * 0.5f, 1));
+        const glm::mat4 m = object_to_world(mr->transform());
+        const vec3 mid = (mesh->bounds_min + mesh->bounds_max) * 0.5f;
+        const vec3 centre = vec3(m[0]) * mid.x + vec3(m[1]) * mid.y + vec3(m[2]) * mid.z + vec3(m[3]);
         const float radius = glm::length(mesh->bounds_max - mesh->bounds_min) * 0.5f * max_scale(m);
         const bool visible = frustum.intersects_sphere(centre, radius);
         bool caster = false;
@@ -216,10 +248,17 @@ void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v
         const bool two_slots = mesh->submeshes.size() > 1;
         const Material* m1 = two_slots ? mr->material_for_slot(1) : m0;
         const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
-        if (caster && !(t0 && t1)) put_rows(caster_for(v, mesh).models.emplace_back().data(), m);
+        if (caster && !(t0 && t1)) {
+            CasterBatch& cb = caster_for(v, mesh);
+            put_rows(cb.models.emplace_back().data(), m);
+            cb.cascades.push_back(cascade_mask(v.shadows, centre, radius));
+        }
         if (!visible) continue;
 
-        const int group = slots.group_for(m0 ? m0->mainTexture : std::string());
+        // Materials are few and renderers many: each material's group is looked up once a frame.
+        auto [g, added] = group_memo_.try_emplace(m0, 0);
+        if (added) g->second = slots.group_for(m0 ? m0->mainTexture : std::string());
+        const int group = g->second;
         const Resolved& r0 = resolve(m0, group, slots);
         const Resolved& r1 = m1 == m0 ? r0 : resolve(m1, group, slots);
         PackedInstance inst;

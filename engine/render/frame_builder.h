@@ -80,6 +80,7 @@ private:
 
     FramePlan plan_;
     std::unordered_map<MemoKey, Resolved, MemoHash> memo_;
+    std::unordered_map<const Material*, int> group_memo_;
     std::unordered_map<BatchKey, size_t, BatchHash> batch_index_;
     std::unordered_map<const Mesh*, size_t> caster_index_;
     std::vector<std::pair<float, uint32_t>> sort_keys_;

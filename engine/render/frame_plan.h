@@ -35,10 +35,11 @@ struct MeshBatch {
     std::vector<PackedInstance> instances;
 };
 
-// Shadow casters of one mesh: object-to-world rows only.
+// Shadow casters of one mesh: object-to-world rows, and which cascades each one reaches.
 struct CasterBatch {
     MeshRef mesh;
     std::vector<std::array<float, 12>> models;
+    std::vector<uint8_t> cascades;  // bit c: inside cascade c's box (stretched toward the light)
 };
 
 struct PointLightData {
@@ -69,8 +70,8 @@ struct EnvironmentData {
     vec3 sky_horizon{0.58f, 0.70f, 0.86f};
     vec3 ground_color{0.33f, 0.30f, 0.26f};
     float ambient_intensity = 1;
-    float fog_density = 0.0035f;
-    float fog_height_falloff = 0.02f;
+    float fog_density = 0.0022f;
+    float fog_height_falloff = 0.03f;
     float exposure = 1;
     float sun_size = 1;
 };

@@ -13,7 +13,7 @@ class Terrain;
 
 class TerrainRenderer final : public Component {
 public:
-    MaterialRef flat;        // level ground (grass); empty: materials/grass.json
+    MaterialRef flat;        // level ground (grass); empty: materials/terrain_grass.json
     MaterialRef steep;       // slopes steeper than about 40 degrees (rock); empty: materials/rock.json
     MaterialRef dug;         // ground below its starting height (dirt); empty: materials/dirt.json
     float tiling = 6;        // world units per texture repeat

@@ -197,8 +197,10 @@ void GlRenderer::render(Scene* scene, int width, int height) {
         glEnable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         if (v.clear == CameraClear::SolidColor) {
-            const vec3 c = vec3(v.background);
-            glClearColor(c.r * c.r, c.g * c.g, c.b * c.b, 1);  // roughly linear, as the scene is
+            // The background is given as the colour picker shows it; the scene is drawn in linear light.
+            const vec3 c = glm::clamp(vec3(v.background), vec3(0), vec3(1));
+            const vec3 lin = glm::mix(c / 12.92f, glm::pow((c + 0.055f) / 1.055f, vec3(2.4f)), glm::step(vec3(0.04045f), c));
+            glClearColor(lin.r, lin.g, lin.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (v.clear != CameraClear::Nothing) {
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -328,7 +330,8 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
         }
         PooledCasters& pc = pooled_casters_[e->size_class];
         pc.models.insert(pc.models.end(), b.models.begin(), b.models.end());
-        for (size_t i = 0; i < b.models.size(); ++i) pc.meshes.insert(pc.meshes.end(), {e->first_index, e->triangles});
+        for (size_t i = 0; i < b.models.size(); ++i)
+            pc.meshes.insert(pc.meshes.end(), {e->first_index, e->triangles | static_cast<uint32_t>(b.cascades[i]) << 16});
     }
     size_t pooled_bytes = 0, info_bytes = 0;
     for (const PooledCasters& pc : pooled_casters_) {

@@ -17,8 +17,8 @@ namespace eng::gl {
 class MeshPool {
 public:
     // Size classes of triangles per mesh; bigger meshes are drawn one mesh per call.
-    static constexpr int kClasses = 5;
-    static constexpr uint32_t kClassTriangles[kClasses] = {16, 32, 64, 128, 256};
+    static constexpr int kClasses = 10;
+    static constexpr uint32_t kClassTriangles[kClasses] = {12, 16, 20, 24, 32, 40, 48, 64, 128, 256};
 
     struct Entry {
         uint32_t first_index = 0;  // into the index pool

@@ -40,7 +40,7 @@ TerrainDrawer::~TerrainDrawer() {
 const TerrainDrawer::Looks& TerrainDrawer::looks(const TerrainRenderer& r) {
     if (!defaults_loaded_) {
         defaults_loaded_ = true;
-        defaults_.flat = try_material("materials/grass.json");
+        defaults_.flat = try_material("materials/terrain_grass.json");
         defaults_.steep = try_material("materials/rock.json");
         defaults_.dug = try_material("materials/dirt.json");
     }

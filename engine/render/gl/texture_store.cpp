@@ -139,10 +139,10 @@ void TextureStore::make_array(Layered& a, int size, int capacity, bool normal) {
     a.capacity = capacity;
     // A new array starts empty: refill every layer that had arrived.
     for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (a.pixels[i]) upload_layer(a, static_cast<int>(i), *a.pixels[i], normal);
+        if (a.pixels[i]) upload_layer(a, static_cast<int>(i), *a.pixels[i]);
 }
 
-void TextureStore::upload_layer(Layered& a, int layer, const TexturePixels& p, bool) {
+void TextureStore::upload_layer(Layered& a, int layer, const TexturePixels& p) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t l = 0; l < p.levels.size(); ++l) {
@@ -231,7 +231,7 @@ void TextureStore::upload(Done& d) {
         make_array(a, g.size, cap, j.normal);
     }
     a.pixels[j.layer] = d.pixels;
-    upload_layer(a, j.layer, *d.pixels, j.normal);
+    upload_layer(a, j.layer, *d.pixels);
     (j.normal ? g.normal_entries : g.albedo_entries)[j.path].ready = true;
 }
 

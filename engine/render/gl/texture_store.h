@@ -79,7 +79,7 @@ private:
     void enqueue(Job job);
     void upload(Done& d);
     void make_array(Layered& a, int size, int capacity, bool normal);
-    void upload_layer(Layered& a, int layer, const TexturePixels& p, bool normal);
+    void upload_layer(Layered& a, int layer, const TexturePixels& p);
 
     std::vector<Group> groups_;
     std::map<int, int> group_by_size_;

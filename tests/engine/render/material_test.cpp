@@ -168,4 +168,16 @@ TEST_F(Materials, SceneWithABrokenMaterialDoesNotLoad) {
     }
 }
 
+TEST_F(Materials, SceneWithAMissingMeshDoesNotLoad) {
+    std::filesystem::create_directories(tmp / "assets/scenes");
+    write("scenes/s.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "MeshRenderer", "mesh": "gen/fragments/gone.meshpack#whole"}]}]})");
+    try {
+        load_scene("scenes/s.json");
+        ADD_FAILURE() << "the scene loaded";
+    } catch (const eng::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("gone.meshpack"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
