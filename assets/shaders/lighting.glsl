@@ -70,10 +70,10 @@ vec3 brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float rough) {
     float ndh = max(dot(n, h), 0.0);
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
     vec3 f = fresnel_schlick(max(dot(v, h), 0.0), f0);
-    vec3 spec = f * distribution_ggx(ndh, rough) * visibility_smith(ndv, ndl, rough);
+    vec3 specular = f * distribution_ggx(ndh, rough) * visibility_smith(ndv, ndl, rough);
     // Diffuse is not divided by pi: a light of intensity 1 shows the albedo as it is.
     vec3 diffuse = (1.0 - f) * (1.0 - metallic) * albedo;
-    return (diffuse + spec * PI) * ndl;
+    return (diffuse + specular * PI) * ndl;
 }
 
 // Sky above and ground below, seen by a surface facing n.

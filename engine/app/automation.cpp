@@ -172,12 +172,12 @@ void Script::run(const Line& line, Engine& engine) {
         if (!o) fail(line, "no object at " + path);
         return o;
     };
-    auto component_and_member = [&](Object* o, const std::string& spec, std::string* member) {
-        const size_t dot = spec.find('.');
-        if (dot == std::string::npos) fail(line, "expected COMPONENT.NAME, got \"" + spec + "\"");
-        Component* c = o->get_component(spec.substr(0, dot));
-        if (!c) fail(line, o->path() + " has no " + spec.substr(0, dot) + " component");
-        *member = spec.substr(dot + 1);
+    auto component_and_member = [&](Object* o, const std::string& target, std::string* member) {
+        const size_t dot = target.find('.');
+        if (dot == std::string::npos) fail(line, "expected COMPONENT.NAME, got \"" + target + "\"");
+        Component* c = o->get_component(target.substr(0, dot));
+        if (!c) fail(line, o->path() + " has no " + target.substr(0, dot) + " component");
+        *member = target.substr(dot + 1);
         return c;
     };
 

@@ -104,15 +104,26 @@ public:
     }
 };
 
+// Counts contacts that reach its object after it was made inactive, into a number that
+// outlives the component.
+class CountEnters final : public eng::Component {
+public:
+    int* enters = nullptr;
+    void OnCollisionEnter(const eng::Collision&) override {
+        if (!object()->active_in_hierarchy()) ++*enters;
+    }
+};
+
 TEST_F(PhysicsWorldTest, ObjectDisabledByAnEarlierMessageGetsNoMoreInTheSameBatch) {
     test::make_ground(scene());
     Object* a = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1, "A");
     Object* b = test::make_box(scene(), vec3(1, 0.5f, 0), vec3(1), 1, "B");
     a->add_component<RemoveOnHit>();
-    auto* log = b->add_component<PhysicsLog>();
+    int enters = 0;
+    b->add_component<CountEnters>()->enters = &enters;
     run_physics_steps(1);
     run_frames(1);
-    EXPECT_EQ(log->count("enter"), 0);
+    EXPECT_EQ(enters, 0);
     EXPECT_EQ(eng::PhysicsWorld::of(scene()).body_count(), 1);
 }
 

@@ -238,21 +238,23 @@ TEST_F(Blast, PullingExplosionDestroysOnlyThroughItsPulses) {
     eng::Object* first = block("First", eng::vec3(1, 50, 0), 0);
     first->add_component<eng::Rigidbody>()->set_use_gravity(false);
     give_records(first, 3, fragment_template(2));
+    const eng::Ref<eng::Object> first_ref(first);
     run_frames(1);
     explosion(eng::vec3(0, 50, 0), -50, 4, 5, 0.001f);
     run_frames(2);  // start, then one more physics step
-    EXPECT_FALSE(first->destroy_pending());
+    EXPECT_TRUE(first_ref);
     run_frames(1);  // two physics steps after the start
-    EXPECT_TRUE(first->destroy_pending());
+    EXPECT_FALSE(first_ref) << "destroyed by the first pulse";
     eng::Object* second = block("Second", eng::vec3(-1, 50, 0), 0);
     second->add_component<eng::Rigidbody>()->set_use_gravity(false);
     give_records(second, 3, fragment_template(2));
+    const eng::Ref<eng::Object> second_ref(second);
     for (int i = 0; i < 4; ++i) {
         run_frames(1);
-        EXPECT_FALSE(second->destroy_pending()) << "frame " << i;
+        EXPECT_TRUE(second_ref) << "frame " << i;
     }
     run_frames(1);  // five steps after the first pulse
-    EXPECT_TRUE(second->destroy_pending());
+    EXPECT_FALSE(second_ref);
 }
 
 TEST_F(Blast, PullingExplosionDrawsBodiesIn) {
