@@ -749,19 +749,20 @@ void PhysicsWorld::Impl::find_trigger_manifolds() {
         btBroadphaseProxy* self;
         btOverlappingPairCache* cache;
         std::vector<btPersistentManifold*>* out;
-        btManifoldArray scratch;
+        btManifoldArray* scratch;
         bool process(const btBroadphaseProxy* p) override {
             if (p == self) return true;
             btBroadphasePair* pair = cache->findPair(self, const_cast<btBroadphaseProxy*>(p));
             if (!pair || !pair->m_algorithm) return true;
-            scratch.resize(0);
-            pair->m_algorithm->getAllContactManifolds(scratch);
-            for (int i = 0; i < scratch.size(); ++i) out->push_back(scratch[i]);
+            scratch->resize(0);
+            pair->m_algorithm->getAllContactManifolds(*scratch);
+            for (int i = 0; i < scratch->size(); ++i) out->push_back((*scratch)[i]);
             return true;
         }
     } near;
     near.cache = broadphase.getOverlappingPairCache();
     near.out = &trigger_manifolds;
+    near.scratch = &trigger_scratch;
     for (ColliderBackend* t : triggers) {
         btBroadphaseProxy* proxy = t->object ? t->object->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
@@ -872,14 +873,15 @@ void PhysicsWorld::physics_step(float dt) {
 void PhysicsWorld::after_physics_step() {
     Impl& m = *impl_;
     m.contacts.dispatch();
-    std::vector<JointBreak> breaks;
-    breaks.swap(m.breaks);
-    for (const JointBreak& b : breaks) {
+    // Handlers may break or add joints; this step's list is kept apart from theirs.
+    m.sending_breaks.swap(m.breaks);
+    for (const JointBreak& b : m.sending_breaks) {
         Object* o = b.object.get();
         if (!o) continue;
         const auto& comps = o->components();
         for (size_t i = 0; i < comps.size(); ++i) comps[i]->OnJointBreak(b.break_force);
     }
+    m.sending_breaks.clear();
 }
 
 }  // namespace eng

@@ -42,6 +42,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderBackend*> own_objects;  // static colliders and triggers in the Bullet world
     std::vector<ColliderBackend*> triggers;     // the triggers among them
     std::vector<btPersistentManifold*> trigger_manifolds;  // scratch: this step's trigger overlaps
+    btManifoldArray trigger_scratch;
     std::vector<JointBackend*> joints;          // in the Bullet world
     std::vector<Ref<Rigidbody>> dirty_bodies;
     std::vector<Ref<Collider>> dirty_colliders;
@@ -53,6 +54,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBackend*> poisoned;   // found non-finite in the last step
     std::vector<BodyBackend*> moved_with_triggers;  // awake bodies with triggers to carry along
     std::vector<JointBreak> breaks;
+    std::vector<JointBreak> sending_breaks;
     ContactTracker contacts;
     int64_t step = 0;
     int64_t synced_frame = -1;
