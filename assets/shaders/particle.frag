@@ -14,6 +14,7 @@ in vec4 v_color;
 in float v_view_depth;
 in float v_fog;
 flat in vec3 v_fog_color;
+flat in float v_size;
 
 layout(location = 0) out vec4 o_color;
 
@@ -33,10 +34,13 @@ void main() {
         tex = vec4(1.0, 1.0, 1.0, clamp(1.0 - r * r, 0.0, 1.0));
     }
     float scene = linear_depth(texture(u_scene_depth, gl_FragCoord.xy * u_target_inv).r);
-    float soft = clamp((scene - v_view_depth) / max(u_softness, 1e-3), 0.0, 1.0);
+    // Big quads fade over more depth, so the line where they cut into the ground never shows.
+    float soft = clamp((scene - v_view_depth) / max(max(u_softness, 0.35 * v_size), 1e-3), 0.0, 1.0);
     float a = clamp(tex.a * v_color.a * soft, 0.0, 1.0);
     vec3 rgb = tex.rgb * v_color.rgb;
     if (u_additive != 0) {
+        // Red glow runs toward orange and yellow as fire does, instead of turning pink over stone.
+        rgb = max(rgb, vec3(0.0, 0.55, 0.16) * rgb.r);
         o_color = vec4(rgb * a * v_fog, 0.0);
     } else {
         rgb = mix(v_fog_color, rgb, v_fog);

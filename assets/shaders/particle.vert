@@ -15,12 +15,14 @@ out vec4 v_color;
 out float v_view_depth;
 out float v_fog;
 flat out vec3 v_fog_color;
+flat out float v_size;
 
 void main() {
     vec3 centre = i_pos_size.xyz;
     float size = i_pos_size.w;
     vec3 world = centre + (u_cam_right * a_corner.x + u_cam_up * a_corner.y) * size;
     v_uv = a_corner + 0.5;
+    v_size = size;
     vec3 c = srgb_to_linear(clamp(i_color.rgb, 0.0, 1.0));
     if (u_lit != 0) {
         // Smoke scatters light: half of the sun from any side, plus the sky all round.
