@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 
 constexpr float kPi = 3.14159265f;
 constexpr double kTwoPi = 6.283185307179586;

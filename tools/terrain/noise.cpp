@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rng.h"
+#include "tools/common/rng.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "noise.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 #include "shapes.h"
 #include "surfaces.h"
 

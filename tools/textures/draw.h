@@ -1,7 +1,7 @@
 #pragma once
 // Strokes painted into fields, wrapping at the borders so painted textures still tile.
 #include "picture.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 
 // Soft-edged disc: the field keeps the larger of its value and `value` under the disc.
 void stamp(Field& f, float x, float y, float radius, float value);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "noise.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 #include "shapes.h"
 #include "surfaces.h"
 

@@ -4,7 +4,7 @@
 
 #include "draw.h"
 #include "noise.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 #include "surfaces.h"
 
 Surface make_metal() {

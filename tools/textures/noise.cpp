@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "rng.h"
+#include "tools/common/rng.h"
 
 namespace {
 

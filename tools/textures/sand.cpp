@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "noise.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 #include "surfaces.h"
 
 Surface make_sand() {

@@ -5,7 +5,7 @@
 
 #include "draw.h"
 #include "noise.h"
-#include "rng.h"
+#include "tools/common/rng.h"
 #include "shapes.h"
 #include "surfaces.h"
 

@@ -1,7 +1,6 @@
 #pragma once
-// Our own random numbers (the same small generator as the other tools, kept here so each
-// tool stands alone): the library distributions differ between versions, and the assets
-// must come out the same on every machine.
+// Our own random numbers, shared by the asset tools: the library distributions differ between
+// versions, and the assets must come out the same on every machine.
 #include <cstdint>
 
 // splitmix64: tiny, fast, and well mixed.
