@@ -169,4 +169,15 @@ TEST_F(Window, NoSoundDeviceIsOneMessageNotAFailure) {
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
 }
 
+TEST_F(Window, SoundsPlayThroughOpenAL) {
+    // OpenAL Soft's null output stands in for a sound card: voices are made, played and dropped.
+    const fs::path s = script("sound.txt",
+                              "spawn Boom - 0 11 0\nadd /Boom AudioSource\nset /Boom AudioSource.clip gen/sounds/explosion_small.wav\n"
+                              "set /Boom AudioSource.loop true\ncall /Boom AudioSource.Play\nframes 5\nremove /Boom\nframes 3\nquit\n");
+    const auto r = run_windowed("ALSOFT_DRIVERS=null", "--scene scenes/render_test.json --script " + quoted(s) + " " + store() +
+                                                           " --width 320 --height 180");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("without sound"), std::string::npos) << r.output;
+}
+
 }  // namespace
