@@ -11,6 +11,7 @@
 #include "grounds.h"
 #include "layout.h"
 #include "png16.h"
+#include "tools/common/output_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,6 @@ const Job kJobs[] = {
     {"terrain0", make_green_hills},
     {"terrain1", make_dry_valley},
 };
-
-int usage(const std::string& why) {
-    std::fprintf(stderr, "rubble_terrain: %s\nusage: rubble_terrain --out DIR\n", why.c_str());
-    return 2;
-}
 
 bool write_r16(const fs::path& path, const std::vector<uint16_t>& samples) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -55,32 +51,7 @@ bool write_layout(const fs::path& path) {
 
 int main(int argc, char** argv) {
     fs::path out;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("usage: rubble_terrain --out DIR\n");
-            return 0;
-        } else {
-            return usage("unknown or incomplete argument '" + std::string(arg) + "'");
-        }
-    }
-    if (out.empty()) return usage("missing --out DIR");
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec || !fs::is_directory(out)) {
-        std::fprintf(stderr, "rubble_terrain: cannot create output folder %s: %s\n", out.string().c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
-        return 1;
-    }
-    // Find out now, not after all the work, whether the folder takes files.
-    const fs::path probe = out / ".write_probe";
-    if (!std::ofstream(probe)) {
-        std::fprintf(stderr, "rubble_terrain: cannot write into output folder %s\n", out.string().c_str());
-        return 1;
-    }
-    fs::remove(probe, ec);
+    if (const int code = parse_output_folder("rubble_terrain", argc, argv, out); code >= 0) return code;
     for (const Job& job : kJobs) {
         std::vector<uint16_t> samples = quantise(job.make());
         const std::string base = job.name;

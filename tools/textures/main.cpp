@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "surfaces.h"
+#include "tools/common/output_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +47,6 @@ const Job kJobs[] = {
     {"icon", nullptr, make_icon},
 };
 
-int usage(const std::string& why) {
-    std::fprintf(stderr, "rubble_textures: %s\nusage: rubble_textures --out DIR\n", why.c_str());
-    return 2;
-}
-
 // Builds one job's files; the message is empty on success.
 std::string run(const Job& job, const fs::path& dir) {
     auto save = [&](const Picture& p, const std::string& file) -> std::string {
@@ -68,32 +64,7 @@ std::string run(const Job& job, const fs::path& dir) {
 
 int main(int argc, char** argv) {
     fs::path out;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("usage: rubble_textures --out DIR\n");
-            return 0;
-        } else {
-            return usage("unknown or incomplete argument '" + std::string(arg) + "'");
-        }
-    }
-    if (out.empty()) return usage("missing --out DIR");
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec || !fs::is_directory(out)) {
-        std::fprintf(stderr, "rubble_textures: cannot create output folder %s: %s\n", out.string().c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
-        return 1;
-    }
-    // Find out now, not after all the work, whether the folder takes files.
-    const fs::path probe = out / ".write_probe";
-    if (!std::ofstream(probe)) {
-        std::fprintf(stderr, "rubble_textures: cannot write into output folder %s\n", out.string().c_str());
-        return 1;
-    }
-    fs::remove(probe, ec);
+    if (const int code = parse_output_folder("rubble_textures", argc, argv, out); code >= 0) return code;
 
     // Jobs are independent, so they share the cores; each writes only its own files.
     constexpr size_t kCount = sizeof(kJobs) / sizeof(kJobs[0]);
