@@ -6,6 +6,7 @@
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "game/register_game.h"
+#include "game/settings/scenesettings.h"
 
 namespace test {
 
@@ -60,6 +61,28 @@ void SceneFixture::run_game_seconds(double s) {
 void SceneFixture::run_real_seconds(double s) {
     const double target = engine_->time().real() + s;
     while (engine_->time().real() + 1e-9 < target) engine_->run_frame(frame_time);
+}
+
+void reset_settings_record() {
+    using game::scenesettings;
+    scenesettings::SS = nullptr;
+    scenesettings::NP = true;
+    scenesettings::type = 0;
+    scenesettings::col = 1;
+    scenesettings::glas = 0;
+    scenesettings::liteexpl = 1;
+    scenesettings::debries = 10;
+    scenesettings::explosion = 1;
+    scenesettings::explosionpack = 1;
+    scenesettings::reloadmultiply = 1;
+    scenesettings::rate = 0.3f;
+    scenesettings::FDT = 0.9f;
+    scenesettings::sens = 1;
+    scenesettings::MscV = 0.1f;
+    scenesettings::FXV = 0.1f;
+    scenesettings::MastV = 1;
+    scenesettings::FOV = 60;
+    scenesettings::Scat = 10;
 }
 
 LogRecorder::LogRecorder()

@@ -55,6 +55,9 @@ private:
     std::unique_ptr<eng::Engine> engine_;
 };
 
+// Puts the static settings record back to its values at program start (tests share a process).
+void reset_settings_record();
+
 // Records warnings and errors logged while alive.
 class LogRecorder {
 public:

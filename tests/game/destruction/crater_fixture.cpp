@@ -17,13 +17,9 @@ CraterFixture::CraterFixture() {
 CraterFixture::~CraterFixture() { reset_record(); }
 
 void CraterFixture::reset_record() {
-    using game::scenesettings;
-    scenesettings::SS = nullptr;
-    scenesettings::NP = false;
-    scenesettings::type = 0;
-    scenesettings::debries = 10;
-    scenesettings::rate = 1;
-    scenesettings::FDT = 0.9f;
+    reset_settings_record();
+    game::scenesettings::NP = false;
+    game::scenesettings::rate = 1;
 }
 
 eng::Terrain* CraterFixture::terrain(int samples, const eng::vec3& size, const eng::vec3& corner, float level,

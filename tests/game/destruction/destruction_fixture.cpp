@@ -17,13 +17,9 @@ DestructionFixture::DestructionFixture() {
 DestructionFixture::~DestructionFixture() { reset_record(); }
 
 void DestructionFixture::reset_record() {
-    using game::scenesettings;
-    scenesettings::SS = nullptr;
-    scenesettings::NP = false;
-    scenesettings::type = 0;
-    scenesettings::debries = 10;
-    scenesettings::rate = 1;
-    scenesettings::FDT = 0.9f;
+    reset_settings_record();
+    game::scenesettings::NP = false;
+    game::scenesettings::rate = 1;
 }
 
 game::scenesettings* DestructionFixture::settings(bool collapses, bool collision_damage) {

@@ -17,35 +17,14 @@ namespace {
 
 using game::scenesettings;
 
-// The record's values at program start; tests share one process.
-void reset_record() {
-    scenesettings::SS = nullptr;
-    scenesettings::NP = true;
-    scenesettings::type = 0;
-    scenesettings::col = 1;
-    scenesettings::glas = 0;
-    scenesettings::liteexpl = 1;
-    scenesettings::debries = 10;
-    scenesettings::explosion = 1;
-    scenesettings::explosionpack = 1;
-    scenesettings::reloadmultiply = 1;
-    scenesettings::rate = 0.3f;
-    scenesettings::FDT = 0.9f;
-    scenesettings::sens = 1;
-    scenesettings::MscV = 0.1f;
-    scenesettings::FXV = 0.1f;
-    scenesettings::MastV = 1;
-    scenesettings::FOV = 60;
-    scenesettings::Scat = 10;
-}
 
 class Settings : public test::SceneFixture {
 protected:
     Settings() {
-        reset_record();
+        test::reset_settings_record();
         use_store_file();
     }
-    ~Settings() override { reset_record(); }
+    ~Settings() override { test::reset_settings_record(); }
     eng::Store& store() { return engine().store(); }
     scenesettings* create() {
         return scene().create_object("Settings")->add_component<scenesettings>();

@@ -17,18 +17,10 @@ WeaponsFixture::WeaponsFixture() {
 WeaponsFixture::~WeaponsFixture() { reset_record(); }
 
 void WeaponsFixture::reset_record() {
-    using game::scenesettings;
-    scenesettings::SS = nullptr;
-    scenesettings::NP = false;
-    scenesettings::type = 0;
-    scenesettings::liteexpl = 1;
-    scenesettings::debries = 10;
-    scenesettings::explosion = 1;
-    scenesettings::reloadmultiply = 1;
-    scenesettings::rate = 1;
-    scenesettings::FDT = 0.9f;
-    scenesettings::sens = 1;
-    scenesettings::Scat = 0;
+    reset_settings_record();
+    game::scenesettings::NP = false;
+    game::scenesettings::rate = 1;
+    game::scenesettings::Scat = 0;
     game::SLite::SL = nullptr;
 }
 
