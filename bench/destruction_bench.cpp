@@ -201,6 +201,34 @@ Result tower_engine() {
     return r;
 }
 
+// The tower left alone for ten seconds: how far its blocks drift, how many joints give way while
+// it settles, and whether it falls asleep.
+struct Standing {
+    float worst_move = 0;
+    int64_t joints_broken = 0;
+    int joints_formed = 0;
+    int awake = -1;
+};
+Standing g_standing;
+
+Standing tower_stands() {
+    Level level;
+    level.blocks(kSide, kHeight, kSide, eng::vec3(-kSide * 0.5f, 0, -kSide * 0.5f));
+    eng::Object* tower = level.scene().find_path("/Tower");
+    std::vector<eng::vec3> start;
+    for (const eng::Transform* b : tower->transform().children()) start.push_back(b->position());
+    const int64_t broken_before = eng::FixedJoint::broken_count();
+    for (int i = 0; i < kSettleSteps; ++i) level.frame();
+    Standing r;
+    r.joints_formed = level.joints() + static_cast<int>(eng::FixedJoint::broken_count() - broken_before);
+    for (int i = 0; i < 1000; ++i) level.frame();
+    const auto& blocks = tower->transform().children();
+    for (size_t i = 0; i < blocks.size(); ++i) r.worst_move = std::max(r.worst_move, glm::length(blocks[i]->position() - start[i]));
+    r.joints_broken = eng::FixedJoint::broken_count() - broken_before;
+    r.awake = eng::PhysicsWorld::of(level.scene()).awake_body_count();
+    return r;
+}
+
 // ---- the same scene in bare Bullet ----
 
 // The Bullet world is the one the engine makes for a scene (same collision algorithms, solver
@@ -390,7 +418,9 @@ private:
         std::set<std::pair<const void*, const void*>> now;
         for (btPersistentManifold* m : solver_.solved.manifolds) {
             if (!m->getNumContacts()) continue;
-            auto key = std::minmax<const void*>(m->getBody0(), m->getBody1());
+            const void* a = m->getBody0();
+            const void* b = m->getBody1();
+            const std::pair<const void*, const void*> key = a < b ? std::pair(a, b) : std::pair(b, a);
             now.insert(key);
             if (!touching_.count(key)) out.emplace_back(m->getBody0(), m->getBody1());
         }
@@ -588,6 +618,14 @@ void BM_TowerEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_TowerEngine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_TowerStands(benchmark::State& state) {
+    for (auto _ : state) g_standing = tower_stands();
+    state.counters["worst_move"] = g_standing.worst_move;
+    state.counters["joints_broken"] = static_cast<double>(g_standing.joints_broken);
+    state.counters["awake"] = g_standing.awake;
+}
+BENCHMARK(BM_TowerStands)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_TowerBullet(benchmark::State& state) {
     for (auto _ : state) {
         eng::Engine engine;
@@ -657,6 +695,7 @@ BENCHMARK(BM_Detail5Frame)->Iterations(9)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::register_game();  // the bare tower reads fragment templates even when run alone
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -667,6 +706,11 @@ int main(int argc, char** argv) {
         if (r->median_ms > 0)
             std::printf("%-22s %12.3f %12.3f %14d %14lld %12d\n", name, r->median_ms, r->p99_ms, r->joints_formed,
                         static_cast<long long>(r->joints_broken), r->fragments);
+    if (g_standing.awake >= 0)
+        std::printf("tower left alone 10 s: worst block drift %.4f (goal <= 0.01), joints broken %lld of %d, "
+                    "bodies awake %d\n",
+                    g_standing.worst_move, static_cast<long long>(g_standing.joints_broken), g_standing.joints_formed,
+                    g_standing.awake);
     if (g_engine.median_ms > 0 && g_bullet.median_ms > 0)
         std::printf("ratio of medians %.3f (goal <= 1.15); p99 %.2f ms (goal < 33 ms)\n",
                     g_engine.median_ms / g_bullet.median_ms, g_engine.p99_ms);

@@ -76,7 +76,7 @@ struct RestingField {
         const int per_row = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
         for (int i = 0; i < count; ++i)
             world.box(vec3((i % per_row) * kSpacing - side / 2, 0.25f, (i / per_row) * kSpacing - side / 2), 0.25f);
-        world.steps(100);
+        world.steps(300);
     }
     // Query points spread over the field, the same pattern for every N.
     vec3 point(int i) const {

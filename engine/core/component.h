@@ -21,9 +21,15 @@ enum Callback : uint32_t {
     kFixedUpdate = 1u << 0,
     kUpdate = 1u << 1,
     kLateUpdate = 1u << 2,
-    kCollision = 1u << 3,
-    kTrigger = 1u << 4,
-    kQuit = 1u << 5,
+    kCollisionEnter = 1u << 3,
+    kCollisionStay = 1u << 4,
+    kCollisionExit = 1u << 5,
+    kTriggerEnter = 1u << 6,
+    kTriggerStay = 1u << 7,
+    kTriggerExit = 1u << 8,
+    kQuit = 1u << 9,
+    kCollision = kCollisionEnter | kCollisionStay | kCollisionExit,
+    kTrigger = kTriggerEnter | kTriggerStay | kTriggerExit,
 };
 
 // Owned by its Object. Copies (for Instantiate) take the game fields, never the engine state.

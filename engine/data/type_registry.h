@@ -159,12 +159,12 @@ constexpr uint32_t callback_mask() {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
-    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) m |= kCollision;
-    if (!std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>) m |= kCollision;
-    if (!std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>) m |= kCollision;
-    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) m |= kTrigger;
-    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) m |= kTrigger;
-    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) m |= kTrigger;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) m |= kCollisionEnter;
+    if (!std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>) m |= kCollisionStay;
+    if (!std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>) m |= kCollisionExit;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) m |= kTriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) m |= kTriggerStay;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) m |= kTriggerExit;
     if (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= kQuit;
     return m;
 }

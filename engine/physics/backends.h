@@ -110,4 +110,13 @@ struct JointBackend {
     int world_index = -1;    // index in Bullet's joint list
 };
 
+// Our constraints carry this user type, so a constraint made by other code in the same world
+// (a benchmark's bare Bullet joints) is never taken for one of ours.
+constexpr int kEngineJointType = 0x6a6f696e;
+
+inline JointBackend* engine_joint(btTypedConstraint* c) {
+    if (c->getUserConstraintType() != kEngineJointType) return nullptr;
+    return static_cast<JointBackend*>(c->getUserConstraintPtr());
+}
+
 }  // namespace eng

@@ -20,9 +20,15 @@ bool object_wants(const Object* o, uint32_t bit) {
     return false;
 }
 
-// Messages go to the collider's object and to its body's object.
-bool wants(Collider* c, bool trigger) {
-    const uint32_t bit = trigger ? kTrigger : kCollision;
+uint32_t callback_bit(bool trigger, int phase) {
+    static constexpr uint32_t kBits[2][3] = {{kCollisionEnter, kCollisionStay, kCollisionExit},
+                                             {kTriggerEnter, kTriggerStay, kTriggerExit}};
+    return kBits[trigger ? 1 : 0][phase];
+}
+
+// Messages go to the collider's object and to its body's object. Only phases someone handles are
+// queued: the pairs of a standing building touch every step, and nothing listens to their Stay.
+bool wants(Collider* c, uint32_t bit) {
     if (object_wants(c->object(), bit)) return true;
     const ColliderBackend* b = c->backend_();
     return b && b->owner && b->owner->object() != c->object() && object_wants(b->owner->object(), bit);
@@ -123,9 +129,11 @@ void ContactTracker::take(const btPersistentManifold& mf, int64_t step) {
             pair.seen = step;
             pair.event = -1;
             awake_next_.push_back(key);
-            if (wants(ca, trigger) || wants(cb, trigger)) {
+            const Phase phase = fresh ? Phase::Enter : Phase::Stay;
+            const uint32_t bit = callback_bit(trigger, static_cast<int>(phase));
+            if (wants(ca, bit) || wants(cb, bit)) {
                 Event e;
-                e.phase = fresh ? Phase::Enter : Phase::Stay;
+                e.phase = phase;
                 e.trigger = trigger;
                 e.a = pair.a;
                 e.b = pair.b;
@@ -154,7 +162,8 @@ void ContactTracker::gather(const std::vector<btPersistentManifold*>& solved,
         const bool a_ok = same_collider(p.a, key.a);
         const bool b_ok = same_collider(p.b, key.b);
         if (a_ok && b_ok && !p.trigger && !awake_object(p.a.get()) && !awake_object(p.b.get())) continue;
-        if (a_ok && b_ok && (wants(p.a.get(), p.trigger) || wants(p.b.get(), p.trigger))) {
+        const uint32_t exit_bit = callback_bit(p.trigger, static_cast<int>(Phase::Exit));
+        if (a_ok && b_ok && (wants(p.a.get(), exit_bit) || wants(p.b.get(), exit_bit))) {
             Event e;
             e.phase = Phase::Exit;
             e.trigger = p.trigger;
@@ -186,6 +195,7 @@ void ContactTracker::send(const Event& e, bool to_a) {
     if (!self_object || !self_object->active_in_hierarchy()) return;
     Rigidbody* self_body = self->backend_() ? self->backend_()->owner : nullptr;
     Object* targets[2] = {self_object, self_body && self_body->object() != self_object ? self_body->object() : nullptr};
+    const uint32_t bit = callback_bit(e.trigger, static_cast<int>(e.phase));
 
     if (e.trigger) {
         for (Object* o : targets) {
@@ -194,7 +204,7 @@ void ContactTracker::send(const Event& e, bool to_a) {
             const auto& comps = o->components();
             for (size_t i = 0; i < comps.size() && other_ref; ++i) {
                 Component* c = comps[i].get();
-                if (!(c->callbacks_() & kTrigger)) continue;
+                if (!(c->callbacks_() & bit)) continue;
                 if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
                 else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
                 else c->OnTriggerExit(*other);
@@ -220,7 +230,7 @@ void ContactTracker::send(const Event& e, bool to_a) {
         const auto& comps = o->components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();
-            if (!(c->callbacks_() & kCollision)) continue;
+            if (!(c->callbacks_() & bit)) continue;
             if (e.phase == Phase::Enter) c->OnCollisionEnter(col);
             else if (e.phase == Phase::Stay) c->OnCollisionStay(col);
             else c->OnCollisionExit(col);

@@ -6,7 +6,7 @@ namespace eng {
 
 namespace {
 
-JointBackend* joint_of(btTypedConstraint* c) { return static_cast<JointBackend*>(c->getUserConstraintPtr()); }
+JointBackend* joint_of(btTypedConstraint* c) { return engine_joint(c); }
 
 BodyBackend* body_of(btCollisionObject* o) {
     const auto* r = static_cast<const CollisionRecord*>(o->getUserPointer());

@@ -1,5 +1,6 @@
 #include "engine/physics/near_box_algorithm.h"
 
+#include <algorithm>
 #include <new>
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
@@ -9,14 +10,51 @@ namespace eng {
 
 namespace {
 
-// Moves each reported point back from the grown boxes onto the real ones.
+// A new contact across a gap must share a patch at least this wide; real penetration deeper
+// than kPressed always counts.
+constexpr btScalar kMinPatchWidth = 4 * NearBoxAlgorithm::kReach;
+constexpr btScalar kPressed = btScalar(0.001);
+
+// Collects the points found on the grown boxes, moved back onto the real ones.
 struct Shrink final : btDiscreteCollisionDetectorInterface::Result {
-    btManifoldResult* out;
-    btScalar reach;
-    void setShapeIdentifiersA(int part, int index) override { out->setShapeIdentifiersA(part, index); }
-    void setShapeIdentifiersB(int part, int index) override { out->setShapeIdentifiersB(part, index); }
-    void addContactPoint(const btVector3& normal_on_b, const btVector3& point_on_b, btScalar depth) override {
-        out->addContactPoint(normal_on_b, point_on_b - normal_on_b * reach, depth + 2 * reach);
+    static constexpr int kMax = 8;
+    btVector3 normal[kMax], point[kMax];
+    btScalar depth[kMax];
+    int count = 0;
+    btScalar reach = 0;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3& normal_on_b, const btVector3& point_on_b, btScalar d) override {
+        if (count == kMax) return;
+        normal[count] = normal_on_b;
+        point[count] = point_on_b - normal_on_b * reach;
+        depth[count] = d + 2 * reach;
+        ++count;
+    }
+    bool pressed() const {
+        for (int i = 0; i < count; ++i)
+            if (depth[i] < -kPressed) return true;
+        return false;
+    }
+    // The narrowest width of the patch the points span, across the contact normal. The points
+    // come in no set order, so every pair is tried as an edge of the patch.
+    btScalar patch_width() const {
+        if (count < 3) return 0;
+        btScalar narrowest = BT_LARGE_FLOAT;
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j) {
+                btVector3 across = normal[0].cross(point[j] - point[i]);
+                if (across.length2() < SIMD_EPSILON) continue;
+                across.normalize();
+                btScalar lo = 0, hi = 0;
+                for (int k = 0; k < count; ++k) {
+                    const btScalar s = across.dot(point[k] - point[i]);
+                    lo = std::min(lo, s);
+                    hi = std::max(hi, s);
+                }
+                narrowest = std::min(narrowest, hi - lo);
+            }
+        return narrowest == BT_LARGE_FLOAT ? 0 : narrowest;
     }
 };
 
@@ -47,10 +85,15 @@ void NearBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, const
     input.m_transformA = a->getWorldTransform();
     input.m_transformB = b->getWorldTransform();
     Shrink shrink;
-    shrink.out = out;
     shrink.reach = kReach;
     btBoxBoxDetector detector(&grown_a, &grown_b);
     detector.getClosestPoints(input, shrink, nullptr);
+    // Boxes that meet only along an edge or at a corner across a gap (the diagonal neighbours of
+    // a block in a wall) are not in contact: such a contact would carry nothing and weld blocks
+    // that do not share a face. A contact already made, or boxes pressed into each other, stay.
+    const bool keep = manifold_->getNumContacts() > 0 || shrink.pressed() || shrink.patch_width() >= kMinPatchWidth;
+    if (keep)
+        for (int i = 0; i < shrink.count; ++i) out->addContactPoint(shrink.normal[i], shrink.point[i], shrink.depth[i]);
     out->refreshContactPoints();
 }
 

@@ -25,12 +25,14 @@ namespace {
 // - welds are a little soft (CFM): redundant welds between the same blocks then share their
 //   load instead of one taking it all, and a weld never fights a contact for the last tenth of a
 //   millimetre; ERP pulls any drift back within a few steps;
-// - impulses carry over whole from step to step (warm starting), which is what keeps tall stacks
-//   from sinking: twenty iterations alone cannot carry a fifteen-block column in one step.
-constexpr int kSolverIterations = 20;
+// - most of an impulse carries over from step to step (warm starting), which keeps tall stacks
+//   from sinking; carrying all of it made the top of a fifteen-block tower ring for ever, so it
+//   never slept;
+// - ten iterations: the tower settles within 6 mm (3 mm at twenty) for half the solver time.
+constexpr int kSolverIterations = 10;
 constexpr float kJointErp = 0.5f;
 constexpr float kJointCfm = 0.1f;
-constexpr float kWarmStarting = 1.f;
+constexpr float kWarmStarting = 0.9f;
 constexpr float kSleepLinear = 0.12f;      // m/s
 constexpr float kSleepAngular = 0.15f;     // rad/s
 constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
@@ -704,6 +706,7 @@ void PhysicsWorld::Impl::build_joint(FixedJoint& fj) {
     }
     j.feedback = btJointFeedback{};
     c->setJointFeedback(&j.feedback);
+    c->setUserConstraintType(kEngineJointType);
     c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
     // Welded bodies keep colliding: contacts carry a wall's weight down to the ground, and the
@@ -722,7 +725,7 @@ void PhysicsWorld::Impl::build_joint(FixedJoint& fj) {
 void PhysicsWorld::Impl::check_joints() {
     // Only joints the solver worked on this step can have felt anything.
     for (btTypedConstraint* c : solver.solved.constraints) {
-        auto* jb = static_cast<JointBackend*>(c->getUserConstraintPtr());
+        JointBackend* jb = engine_joint(c);
         if (!jb || jb->constraint.get() != c) continue;
         JointBackend& j = *jb;
         btJointFeedback& fb = j.feedback;

@@ -68,6 +68,42 @@ TEST_F(PhysicsWorldTest, BlocksFaceToFaceTouchAtTheFirstStep) {
     }
 }
 
+// Blocks that share only an edge or a corner across a gap do not touch (a wall's diagonal
+// neighbours carry nothing and must not weld); pressed into each other they do.
+TEST_F(PhysicsWorldTest, BoxesMeetingAlongAnEdgeTouchOnlyWhenPressed) {
+    struct Case {
+        const char* name;
+        vec3 offset;  // of B from A, both unit cubes
+        bool touch;
+    };
+    const float gap = 0.002f;
+    const Case cases[] = {
+        {"face across a gap", vec3(1 + gap, 0, 0), true},
+        {"edge across a gap", vec3(1 + gap, 1 + gap, 0), false},
+        {"edge exactly", vec3(1, 1, 0), false},
+        {"corner across a gap", vec3(1 + gap, 1 + gap, 1 + gap), false},
+        {"edge pressed 5 mm in", vec3(0.995f, 0.995f, 0), true},
+        {"half a face", vec3(1 + gap, 0.5f, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        new_scene();
+        Object* a = test::make_box(scene(), vec3(0, 5, 0), vec3(1), 1, "A");
+        Object* b = test::make_box(scene(), vec3(0, 5, 0) + c.offset, vec3(1), 1, "B");
+        for (Object* o : {a, b}) o->get_component<Rigidbody>()->set_use_gravity(false);
+        auto* log = a->add_component<PhysicsLog>();
+        run_physics_steps(1);
+        EXPECT_EQ(log->count("enter"), c.touch ? 1 : 0);
+    }
+}
+
+// A component that handles only Exit still hears it, though nobody wants the pair's Stay.
+class CountExits final : public eng::Component {
+public:
+    int exits = 0;
+    void OnCollisionExit(const eng::Collision&) override { ++exits; }
+};
+
 TEST_F(PhysicsWorldTest, ContactEndsWithExitWhenTheBodiesPart) {
     test::make_ground(scene());
     Object* box = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1);
@@ -78,6 +114,16 @@ TEST_F(PhysicsWorldTest, ContactEndsWithExitWhenTheBodiesPart) {
     run_game_seconds(0.3);
     EXPECT_EQ(log->count("exit"), 1);
     EXPECT_EQ(log->first("exit")->collision.contacts.size(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, ExitReachesAComponentThatHandlesNothingElse) {
+    test::make_ground(scene());
+    Object* box = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1);
+    auto* exits = box->add_component<CountExits>();
+    run_physics_steps(2);
+    box->get_component<Rigidbody>()->set_velocity(vec3(0, 8, 0));
+    run_game_seconds(0.3);
+    EXPECT_EQ(exits->exits, 1);
 }
 
 TEST_F(PhysicsWorldTest, ChildColliderMessagesGoToItsObjectAndToTheBodysObject) {
@@ -170,34 +216,51 @@ TEST_F(PhysicsWorldTest, BodiesRestingOnSomethingRemovedWakeAndFall) {
 // as blocks of a building do.
 class Welder final : public eng::Component {
 public:
+    void Start() override { until_ = eng::time().game() + 0.15; }
     void OnCollisionEnter(const eng::Collision& c) override {
-        if (eng::time().game() > 0.15) return;
+        if (eng::time().game() > until_) return;
         auto* j = object()->add_component<eng::FixedJoint>();
         j->set_connected_body(c.rigidbody);
         const float strength = c.rigidbody ? 100.f : 500.f;
         j->set_break_force(strength);
         j->set_break_torque(strength);
     }
+
+private:
+    double until_ = 0.15;
 };
 
-TEST_F(PhysicsWorldTest, WeldedStackOfBlocksStandsStill) {
-    test::make_ground(scene());
-    std::vector<std::pair<Object*, vec3>> blocks;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x)
-            for (int z = 0; z < 5; ++z) {
-                const vec3 p(x - 2.f, y + 0.5f, z - 2.f);
-                Object* o = test::make_box(scene(), p, vec3(1), 1);
-                o->add_component<Welder>();
-                blocks.emplace_back(o, p);
-            }
-    const int64_t broken = eng::FixedJoint::broken_count();
-    run_game_seconds(10);
-    float drift = 0;
-    for (auto& [o, p] : blocks) drift = std::max(drift, glm::distance(o->transform().position(), p));
-    EXPECT_LT(drift, 0.01f);
-    EXPECT_EQ(eng::FixedJoint::broken_count(), broken);
-    EXPECT_GT(eng::PhysicsWorld::of(scene()).joint_count(), 125);
+// Squat and tall welded stacks stand within a centimetre, break nothing and fall asleep.
+TEST_F(PhysicsWorldTest, WeldedStackOfBlocksStandsStillAndSleeps) {
+    struct Stack {
+        int side, height;
+    };
+    for (const Stack& st : {Stack{5, 5}, Stack{3, 8}}) {
+        SCOPED_TRACE(st.height);
+        new_scene();
+        test::make_ground(scene());
+        std::vector<std::pair<Object*, vec3>> blocks;
+        for (int y = 0; y < st.height; ++y)
+            for (int x = 0; x < st.side; ++x)
+                for (int z = 0; z < st.side; ++z) {
+                    const vec3 p(x - 2.f, y + 0.5f, z - 2.f);
+                    Object* o = test::make_box(scene(), p, vec3(1), 1);
+                    o->add_component<Welder>();
+                    blocks.emplace_back(o, p);
+                }
+        const int64_t broken = eng::FixedJoint::broken_count();
+        run_game_seconds(10);
+        float drift = 0;
+        int awake = 0;
+        for (auto& [o, p] : blocks) {
+            drift = std::max(drift, glm::distance(o->transform().position(), p));
+            awake += !o->get_component<Rigidbody>()->is_sleeping();
+        }
+        EXPECT_LT(drift, 0.01f);
+        EXPECT_EQ(eng::FixedJoint::broken_count(), broken);
+        EXPECT_GT(eng::PhysicsWorld::of(scene()).joint_count(), static_cast<int>(blocks.size()));
+        EXPECT_EQ(awake, 0);
+    }
 }
 
 }  // namespace

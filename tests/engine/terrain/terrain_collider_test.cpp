@@ -73,7 +73,7 @@ TEST_F(TerrainColliderTest, ABodyOnALoweredPatchFallsIntoItAwakeOrAsleep) {
         EXPECT_EQ(far->is_sleeping(), asleep);
         run_physics_steps(1);
         EXPECT_LT(box->transform().position().y, 10.5f);
-        run_game_seconds(1.5);
+        run_game_seconds(3);
         EXPECT_NEAR(box->transform().position().y, 5.5f, 0.05f);
         EXPECT_NEAR(far->transform().position().y, 10.5f, 0.05f);
         scene().destroy(box->object());

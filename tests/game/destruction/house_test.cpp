@@ -36,25 +36,25 @@ protected:
     }
 };
 
-// Welded blocks no longer touch, so the lowest joints of the walls carry the weight above them
-// and some of them give way while the house settles; their contacts then carry it.
-TEST_F(House, SettlesAndStands) {
+// Untouched for a minute of game time: no joint breaks, no block moves by a centimetre, and the
+// house goes to sleep.
+TEST_F(House, StandsAMinuteThenSleeps) {
     const auto start = block_positions();
     ASSERT_EQ(start.size(), 334u);
     const int64_t before = eng::FixedJoint::broken_count();
-    run_game_seconds(0.5);
-    const int formed = joints() + static_cast<int>(eng::FixedJoint::broken_count() - before);
-    run_game_seconds(2.5);
-    const int64_t settled = eng::FixedJoint::broken_count();
-    run_game_seconds(2);
-    EXPECT_EQ(eng::FixedJoint::broken_count(), settled);
+    run_game_seconds(60);
+    EXPECT_EQ(eng::FixedJoint::broken_count(), before);
+    EXPECT_GT(joints(), 600);
     const auto later = block_positions();
-    EXPECT_EQ(later.size(), start.size());
+    ASSERT_EQ(later.size(), start.size());
     float worst = 0;
     for (const auto& [path, p] : later) worst = std::max(worst, glm::length(p - start.at(path)));
-    EXPECT_LT(worst, 0.05f);
-    EXPECT_GT(formed, 900);
-    EXPECT_GT(joints(), formed * 7 / 10);
+    EXPECT_LT(worst, 0.01f);
+    int awake = 0;
+    for (eng::Object* o : scene().objects())
+        if (auto* body = o->get_component<eng::Rigidbody>(); body && o->get_component<Destructer>())
+            awake += !body->is_sleeping();
+    EXPECT_EQ(awake, 0);
 }
 
 TEST_F(House, ExplosionAtTheDoorBringsPartOfItDown) {
