@@ -78,10 +78,12 @@ struct RestingField {
             world.box(vec3((i % per_row) * kSpacing - side / 2, 0.25f, (i / per_row) * kSpacing - side / 2), 0.25f);
         world.steps(300);
     }
-    // Query points spread over the field, the same pattern for every N.
+    // Query points spread over the field, the same 4096 for every N, whatever the iteration count
+    // (in single precision the sequence would collapse onto a few points after a million).
     vec3 point(int i) const {
-        const float u = std::fmod(static_cast<float>(i) * 0.618034f, 1.f), v = std::fmod(static_cast<float>(i) * 0.414214f, 1.f);
-        return vec3((u - 0.5f) * side * 0.8f, 0.25f, (v - 0.5f) * side * 0.8f);
+        const double k = static_cast<double>(i % 4096);
+        const double u = std::fmod(k * 0.6180339887, 1.0), v = std::fmod(k * 0.4142135624, 1.0);
+        return vec3(static_cast<float>((u - 0.5) * side * 0.8), 0.25f, static_cast<float>((v - 0.5) * side * 0.8));
     }
 };
 

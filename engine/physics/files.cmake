@@ -6,6 +6,7 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/contact_tracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dynamics_world.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fixed_joint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid_broadphase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/indexed_pair_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_collider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/near_box_algorithm.cpp

@@ -10,6 +10,7 @@
 #include "engine/physics/contact_first_solver.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/dynamics_world.h"
+#include "engine/physics/grid_broadphase.h"
 #include "engine/physics/indexed_pair_cache.h"
 #include "engine/physics/near_box_algorithm.h"
 #include "engine/physics/physics_world.h"
@@ -33,7 +34,7 @@ struct PhysicsWorld::Impl {
     NearBoxAlgorithm::CreateFunc near_boxes;
     btCollisionDispatcher dispatcher{&config};
     IndexedPairCache pairs;
-    btDbvtBroadphase broadphase{&pairs};
+    GridBroadphase broadphase{&pairs};
     ContactFirstSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     ShapeCache shapes;

@@ -212,7 +212,14 @@ void PhysicsWorld::overlap_sphere(const vec3& centre, float radius, uint32_t lay
     const btVector3 c = to_bt(centre);
     const btVector3 e(radius, radius, radius);
     const btDbvtVolume box = btDbvtVolume::FromMM(c - e, c + e);
-    for (const btDbvt& tree : m.broadphase.m_sets) sphere_candidates(tree.m_root, box, c, radius * radius, objects);
+    if (!m.broadphase.sphere_candidates(c, radius, objects))
+        for (const btDbvt& tree : m.broadphase.m_sets) sphere_candidates(tree.m_root, box, c, radius * radius, objects);
+    // The candidates lie all over memory in a big world: ask for all of them before testing any.
+    for (const btCollisionObject* o : objects) __builtin_prefetch(o);
+    for (const btCollisionObject* o : objects) {
+        __builtin_prefetch(o->getCollisionShape());
+        __builtin_prefetch(o->getUserPointer());
+    }
     for (const btCollisionObject* o : objects) {
         const auto* rec = static_cast<const CollisionRecord*>(o->getUserPointer());
         if (!rec) continue;

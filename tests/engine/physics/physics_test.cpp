@@ -1,5 +1,7 @@
 // Raycasts and sphere overlaps.
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,54 @@ TEST_F(PhysicsQueryTest, OverlapSphereReturnsEveryColliderTouchingIt) {
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2)), (V{"Ignored", "Trigger"}));
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 4.5f), 2, 1u << 5)), V{"Trigger"});
     EXPECT_EQ(names(Physics::OverlapSphere(vec3(0, 0, 10), 0.1f)), V{"Body"});
+}
+
+// Sphere queries must find exactly the touching colliders while bodies fall, roll across the
+// world, sleep, are moved by hand and removed: checked against the distances themselves.
+TEST_F(PhysicsQueryTest, OverlapSphereKeepsUpWithMovingAddedAndRemovedBodies) {
+    constexpr int kBallLayer = 3;
+    constexpr float kBall = 0.5f;
+    test::make_ground(scene());
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<Object*> balls;
+    for (int i = 0; i < 200; ++i) {
+        Object* b = test::make_sphere(scene(), vec3(uniform(-18, 18), uniform(1, 12), uniform(-18, 18)), kBall, 1);
+        b->set_layer(kBallLayer);
+        b->get_component<eng::Rigidbody>()->set_velocity(vec3(uniform(-6, 6), 0, uniform(-6, 6)));
+        balls.push_back(b);
+    }
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int q = 0; q < 100; ++q) {
+            const vec3 centre(uniform(-22, 22), uniform(-1, 6), uniform(-22, 22));
+            const float radius = q % 10 == 0 ? uniform(15, 25) : uniform(0.2f, 5);  // some beyond the grid
+            std::set<const Object*> found, expected;
+            for (Collider* c : Physics::OverlapSphere(centre, radius, 1u << kBallLayer)) found.insert(c->object());
+            for (const Object* b : balls)
+                if (!b->destroy_pending() && glm::distance(b->transform().position(), centre) <= radius + kBall) expected.insert(b);
+            // Points on the very edge may go either way in single precision; none is that close here.
+            ASSERT_EQ(found, expected) << "query " << q << " radius " << radius;
+        }
+    };
+    run_physics_steps(5);
+    check("falling");
+    run_game_seconds(2);
+    check("rolling");
+    // Queries see moves made by hand from the next frame on.
+    for (int i = 0; i < 40; ++i)
+        balls[static_cast<size_t>(i) * 5]->transform().set_position(vec3(uniform(-18, 18), 0.5f, uniform(-18, 18)));
+    run_frames(1);
+    check("moved by hand");
+    std::vector<Object*> kept;
+    for (size_t i = 0; i < balls.size(); ++i)
+        if (i % 3 == 0) scene().destroy(balls[i]);
+        else kept.push_back(balls[i]);
+    balls = kept;
+    run_frames(1);
+    check("after removals");
+    run_game_seconds(6);
+    check("asleep");
 }
 
 TEST_F(PhysicsQueryTest, StaticTriangleMeshIsHitAndOverlapped) {
