@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/app/register_engine.h"
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -36,8 +37,8 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_world.h"
-#include "engine/terrain/terrain.h"
 #include "engine/render/terrain_renderer.h"
+#include "engine/terrain/terrain.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<eng::MeshRef> pieces(const std::string& pack, int detail) {
 struct DebrisField {
     DebrisField() {
         eng::register_engine();
-        engine = std::make_unique<eng::Engine>();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         eng::Object* cam = s.create_object("Camera");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -19,7 +20,7 @@ namespace {
 
 struct Level {
     Level() {
-        engine = std::make_unique<eng::Engine>();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         eng::Object* ground = s.create_object("Ground");

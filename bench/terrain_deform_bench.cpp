@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -36,7 +37,7 @@ constexpr double kFrame = 1.0 / 60;
 struct Level {
     explicit Level(bool ground_effects) {
         game::register_game();
-        engine = std::make_unique<eng::Engine>();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         auto* settings = s.create_object("Settings")->add_component<game::scenesettings>();

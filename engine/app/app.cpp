@@ -6,6 +6,7 @@
 
 #include "engine/app/automation.h"
 #include "engine/app/dump.h"
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -35,7 +36,8 @@ void set_window_runner(WindowRunner runner) { window_runner() = std::move(runner
 void set_screenshot_writer(std::function<void(const std::string&)> writer) { screenshot_writer() = std::move(writer); }
 
 int run_app(const AppOptions& opt) {
-    Engine engine;
+    const std::unique_ptr<Engine> owned_engine = make_engine();
+    Engine& engine = *owned_engine;
     if (opt.seed) engine.random().set_seed(*opt.seed);
     try {
         apply_control_scheme(engine.input(), choose_control_scheme(opt.controls, has_touch_screen()));

@@ -9,20 +9,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 
 namespace eng {
 
 using nlohmann::json;
-
-namespace {
-std::vector<DumpSection>& sections() {
-    static std::vector<DumpSection> s;
-    return s;
-}
-}  // namespace
-
-void add_dump_section(DumpSection section) { sections().push_back(std::move(section)); }
 
 json dump_scene(Engine& engine) {
     Time& t = engine.time();
@@ -68,7 +60,7 @@ json dump_scene(Engine& engine) {
     d["counts"] = {{"objects", active}, {"rigidbodies", 0}, {"tags", tags}};
     d["objects"] = std::move(objects);
     d["terrains"] = json::array();
-    for (auto& s : sections()) s(d);
+    for (const DumpSection& s : dump_sections()) s(d);
     return d;
 }
 

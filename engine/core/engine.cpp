@@ -3,11 +3,6 @@
 #include <cassert>
 
 #include "engine/core/scene.h"
-#include "engine/data/template_library.h"
-#include "engine/input/input.h"
-#include "engine/services/remote_config.h"
-#include "engine/services/scene_manager.h"
-#include "engine/services/store.h"
 
 namespace eng {
 
@@ -15,20 +10,21 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine()
-    : input_(std::make_unique<Input>()),
-      store_(Store::open(":memory:")),
-      remote_(std::make_unique<RemoteConfig>()),
-      templates_(std::make_unique<TemplateLibrary>()) {
+Engine::Engine() {
     assert(!g_current && "one engine at a time");
     g_current = this;
-    scenes_ = std::make_unique<SceneManager>(*this);
 }
 
 Engine::~Engine() {
-    // The scene's components may still read engine state while they are removed.
+    // The scene's components may still read the services while they are removed.
     scene_.reset();
+    frame_start_.clear();
+    frame_end_.clear();
     templates_.reset();
+    scenes_.reset();
+    remote_.reset();
+    store_.reset();
+    input_.reset();
     g_current = nullptr;
 }
 
@@ -39,8 +35,6 @@ Engine& engine() {
 
 bool has_engine() { return g_current != nullptr; }
 
-void Engine::set_store(std::unique_ptr<Store> s) { store_ = std::move(s); }
-
 void Engine::set_scene(std::unique_ptr<Scene> s) {
     scene_.reset();
     scene_ = std::move(s);
@@ -50,7 +44,7 @@ void Engine::set_scene(std::unique_ptr<Scene> s) {
 }
 
 void Engine::run_frame(double real_dt) {
-    remote_->poll();
+    for (auto& f : frame_start_) f();
     time_.begin_frame(real_dt);
     if (scene_) {
         scene_->early_frame();
@@ -69,8 +63,7 @@ void Engine::run_frame(double real_dt) {
         }
         time_.end_physics_steps();
     }
-    scenes_->finish_frame();
-    input_->begin_frame();
+    for (auto& f : frame_end_) f();
 }
 
 void Engine::quit_step() {

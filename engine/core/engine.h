@@ -1,8 +1,8 @@
 #pragma once
-// The running engine: clocks, random source, input, services and the active scene.
-#include <filesystem>
+// The running engine: clocks, random source, the active scene, and the services the app gives it.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -17,6 +17,8 @@ class SceneManager;
 class TemplateLibrary;
 
 // One per process (tests make one per test). Owns the active scene and the services.
+// Services live in the layers above core: the app builds them (engine/app/services.h) and hands
+// them over as shared pointers, whose deleters let core release what it only declares.
 class Engine {
 public:
     Engine();
@@ -34,8 +36,17 @@ public:
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
 
-    // Replaces the store (the default is in memory until the app opens the real file).
-    void set_store(std::unique_ptr<Store> s);
+    // Service set-up (app use). Replacing the store closes the old one.
+    void set_input(std::shared_ptr<Input> s) { input_ = std::move(s); }
+    void set_store(std::shared_ptr<Store> s) { store_ = std::move(s); }
+    void set_remote_config(std::shared_ptr<RemoteConfig> s) { remote_ = std::move(s); }
+    void set_templates(std::shared_ptr<TemplateLibrary> s) { templates_ = std::move(s); }
+    void set_scenes(std::shared_ptr<SceneManager> s) { scenes_ = std::move(s); }
+    // Service work at the frame's edges, in the order added: before the clock advances, and
+    // after removals (app use).
+    void add_frame_start(std::function<void()> f) { frame_start_.push_back(std::move(f)); }
+    void add_frame_end(std::function<void()> f) { frame_end_.push_back(std::move(f)); }
+
     // Makes `s` the active scene: the old one is removed, then every object of `s` is created.
     void set_scene(std::unique_ptr<Scene> s);
 
@@ -52,11 +63,13 @@ public:
 private:
     Time time_;
     Random random_;
-    std::unique_ptr<Input> input_;
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<RemoteConfig> remote_;
-    std::unique_ptr<TemplateLibrary> templates_;
-    std::unique_ptr<SceneManager> scenes_;
+    std::shared_ptr<Input> input_;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<RemoteConfig> remote_;
+    std::shared_ptr<TemplateLibrary> templates_;
+    std::shared_ptr<SceneManager> scenes_;
+    std::vector<std::function<void()>> frame_start_;
+    std::vector<std::function<void()>> frame_end_;
     std::unique_ptr<Scene> scene_;
     bool quit_requested_ = false;
 };

@@ -8,4 +8,5 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sequence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/transform.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/type_info.cpp)

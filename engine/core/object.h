@@ -8,11 +8,11 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 
 class Scene;
-struct TypeInfo;
 
 // Layer 2 is left out of raycasts by default.
 constexpr int kIgnoreRaycastLayer = 2;
@@ -91,10 +91,6 @@ private:
     size_t tag_slot_ = 0;
 };
 
-// Finds or makes the type record of T (registered types carry their fields and methods).
-template <class T>
-const TypeInfo& type_of();
-
 template <class T>
 T* Object::add_component() {
     static_assert(std::is_base_of_v<Component, T>);
@@ -136,11 +132,6 @@ T* Object::get_component_in_parent() const {
     return nullptr;
 }
 
-}  // namespace eng
-
-#include "engine/data/type_registry.h"
-
-namespace eng {
 template <class T>
 T* Component::get_component() const {
     return object_->get_component<T>();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/data/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Component types by name, with their fields (scene-file keys) and callable methods.
+// Describing and registering component types: the field and method builder each type's
+// describe() fills, and the JSON reading of fields. Included by the .cpp files that describe.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,47 +12,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/type_info.h"
 #include "engine/data/value_io.h"
 
 namespace eng {
-
-using Json = nlohmann::json;
-
-// One reflected field: read from and written to JSON, references remapped on copy.
-struct FieldInfo {
-    std::string name;
-    std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
-    std::function<Json(const void* self)> write;
-    std::function<void(void* self, const Remap& remap)> remap;
-};
-
-// The argument a method takes, as a UI binding or a script passes it.
-enum class ArgKind { None, Bool, Int, Float, String };
-
-struct MethodInfo {
-    std::string name;
-    ArgKind arg = ArgKind::None;
-    std::function<void(Component& self, const Json& arg)> call;
-};
-
-struct TypeInfo {
-    std::string name;
-    std::type_index cpp_type = typeid(void);
-    const TypeInfo* base = nullptr;  // fields and methods of the base type apply too
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
-    std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
-    uint32_t callbacks = 0;
-    bool registered = false;  // false for plain types made on the fly (tests)
-
-    const FieldInfo* find_field(const std::string& n) const;
-    const MethodInfo* find_method(const std::string& n) const;
-    // Fields of this type and its bases, base first (built on first use, then shared).
-    const std::vector<const FieldInfo*>& all_fields() const;
-    mutable std::vector<const FieldInfo*> all_fields_;
-    mutable bool all_fields_ready_ = false;
-};
 
 // The builder a type's static describe() fills; the field macro names the key after the member.
 template <class T>
@@ -139,54 +103,21 @@ private:
 // Declares a callable method under its own name.
 #define RUBBLE_METHOD(d, fn) (d).method(#fn, &std::remove_reference_t<decltype(d)>::Type::fn)
 
-// Registered type by scene-file name; nullptr when unknown.
-const TypeInfo* find_type(const std::string& name);
-const TypeInfo* find_type(std::type_index t);
-std::vector<const TypeInfo*> registered_types();
-TypeInfo& make_type_(std::type_index t);
-void note_registered_(const TypeInfo& t);
-
 namespace detail {
 template <class T, class = void>
 struct HasDescribe : std::false_type {};
 template <class T>
 struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<Describe<T>&>()))>> : std::true_type {};
 
-// A callback counts as overridden when &T::X is a member of T itself, not of Component.
-template <class T>
-constexpr uint32_t callback_mask() {
-    uint32_t m = 0;
-    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
-    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
-    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
-    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) m |= kCollisionEnter;
-    if (!std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>) m |= kCollisionStay;
-    if (!std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>) m |= kCollisionExit;
-    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) m |= kTriggerEnter;
-    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) m |= kTriggerStay;
-    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) m |= kTriggerExit;
-    if (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= kQuit;
-    return m;
-}
-
 template <class T>
 void fill_type(TypeInfo& t, const char* name) {
-    t.cpp_type = typeid(T);
-    t.name = name;
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-        t.create = [] { return std::unique_ptr<Component>(new T()); };
-    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
-        t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
-    t.callbacks = callback_mask<T>();
+    fill_basic_type<T>(t, name);
     if constexpr (HasDescribe<T>::value) {
         Describe<T> d(t.fields, &t.methods);
         T::describe(d);
     }
 }
 }  // namespace detail
-
-template <class T>
-const TypeInfo& type_of();
 
 // Registers T under `name` (its scene-file type name). `Base` is a registered base type or void.
 template <class T, class Base = void>
@@ -200,17 +131,6 @@ const TypeInfo& register_type(const char* name) {
     if constexpr (!std::is_void_v<Base>) t.base = &type_of<Base>();
     t.registered = true;
     note_registered_(t);
-    return t;
-}
-
-template <class T>
-const TypeInfo& type_of() {
-    static const TypeInfo* cached = nullptr;
-    if (cached) return *cached;
-    if (const TypeInfo* t = find_type(std::type_index(typeid(T))); t && t->registered) return *(cached = t);
-    // Not registered (a test's own component): a record with its callbacks and no fields.
-    TypeInfo& t = make_type_(typeid(T));
-    if (t.name.empty()) detail::fill_type<T>(t, typeid(T).name());
     return t;
 }
 

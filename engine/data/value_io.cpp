@@ -15,18 +15,6 @@ std::string LoadContext::place_text() const {
     return s;
 }
 
-Object* Remap::object(Object* o) const {
-    if (!o || !objects) return o;
-    auto it = objects->find(o);
-    return it == objects->end() ? o : it->second;
-}
-
-Component* Remap::component(Component* c) const {
-    if (!c || !components) return c;
-    auto it = components->find(c);
-    return it == components->end() ? c : it->second;
-}
-
 static float number(const json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
     const double d = j.get<double>();

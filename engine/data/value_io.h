@@ -12,6 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 
@@ -53,14 +54,6 @@ public:
     PlaceScope& operator=(const PlaceScope&) = delete;
 private:
     LoadContext& ctx_;
-};
-
-// Template-to-copy mapping used by Instantiate.
-struct Remap {
-    const std::unordered_map<const Object*, Object*>* objects = nullptr;
-    const std::unordered_map<const Component*, Component*>* components = nullptr;
-    Object* object(Object* o) const;
-    Component* component(Component* c) const;
 };
 
 namespace detail {

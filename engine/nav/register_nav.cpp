@@ -1,8 +1,8 @@
 #include "engine/nav/register_nav.h"
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_surface.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/register_physics.h"
 
-#include "engine/app/dump.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"

@@ -1,8 +1,8 @@
 #include "engine/render/register_render.h"
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/data/type_registry.h"
 
 namespace eng {
 

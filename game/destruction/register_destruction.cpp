@@ -1,8 +1,8 @@
 #include "game/destruction/register_destruction.h"
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/physics/fixed_joint.h"
 #include "game/destruction/DebrieSet.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/data/dump_sections.h"
+#include "engine/data/type_registry.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"

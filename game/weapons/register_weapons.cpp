@@ -1,8 +1,8 @@
 #include "game/weapons/register_weapons.h"
 
-#include "engine/app/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "game/weapons/Baller.h"
 #include "game/weapons/Charge.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <sstream>
 
+#include "engine/app/services.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "game/register_game.h"
@@ -24,7 +25,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-SceneFixture::SceneFixture() : engine_(std::make_unique<eng::Engine>()) {
+SceneFixture::SceneFixture() : engine_(eng::make_engine()) {
     game::register_game();
     new_scene();
 }

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_world.h"
 #include "engine/data/assets.h"
+#include "engine/data/value_io.h"
 #include "engine/render/camera.h"
 #include "tests/support/scene_fixture.h"
 

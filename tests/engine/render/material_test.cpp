@@ -7,6 +7,7 @@
 
 #include "engine/data/assets.h"
 #include "engine/data/scene_file.h"
+#include "engine/data/value_io.h"
 #include "engine/render/image_file.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/scene_fixture.h"

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_file.h"
+#include "engine/data/value_io.h"
 #include "engine/terrain/terrain.h"
 #include "tests/engine/terrain/heightmap_files.h"
 #include "tests/support/scene_fixture.h"

@@ -1,6 +1,7 @@
 // Option lists and input fields with mouse and keyboard; typed numbers that are not numbers.
 #include <gtest/gtest.h>
 
+#include "engine/data/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/clipboard.h"
