@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/bullet_convert.h"
+
 namespace eng {
 
 namespace {
@@ -20,8 +22,6 @@ uint64_t key(int x, int y, int z) {
     const auto u = [](int v) { return static_cast<uint64_t>(v + kLimit) & 0x1fffff; };
     return u(x) | (u(y) << 21) | (u(z) << 42);
 }
-
-bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 }  // namespace
 

@@ -6,16 +6,11 @@
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
+#include "game/ui/store_flag.h"
 
 namespace game {
 
 namespace {
-
-void set_flag(const char* key, bool present) {
-    eng::Store& st = eng::engine().store();
-    if (present) st.SetString(key, "");
-    else if (st.HasKey(key)) st.DeleteKey(key);
-}
 
 void show(const eng::Ref<eng::Object>& o, bool on) {
     if (eng::Object* p = o.get()) p->set_active(on);
@@ -97,12 +92,12 @@ void HUDController::HUDstat(bool stat) {
 
 void HUDController::HUDSpeed(bool stat) {
     show(hudGS, stat);
-    set_flag("HUDgs", stat);
+    set_store_flag("HUDgs", stat);
 }
 
 void HUDController::Crosshair(bool stat) {
     show(crosshair, stat);
-    set_flag("NoCrosshair", !stat);
+    set_store_flag("NoCrosshair", !stat);
 }
 
 }  // namespace game

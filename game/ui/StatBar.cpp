@@ -8,16 +8,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
+#include "game/ui/store_flag.h"
 
 namespace game {
 
 namespace {
-
-void set_flag(const char* key, bool present) {
-    eng::Store& st = eng::engine().store();
-    if (present) st.SetString(key, "");
-    else if (st.HasKey(key)) st.DeleteKey(key);
-}
 
 void show_parent(const eng::Ref<eng::Text>& t, bool on) {
     if (const eng::Text* text = t.get())
@@ -55,22 +50,22 @@ void StatBar::ResetFPS(bool stat) {
     show_parent(fpsT, stat);
     cntFPS = stat;
     if (!stat) {
-        set_flag("FPShd", true);
+        set_store_flag("FPShd", true);
         return;
     }
     start_sequence(CountFPS(++fps_run_));
-    set_flag("FPShd", false);
+    set_store_flag("FPShd", false);
 }
 
 void StatBar::ResetRB(bool stat) {
     show_parent(objsT, stat);
     cntRBs = stat;
     if (!stat) {
-        set_flag("RBhd", true);
+        set_store_flag("RBhd", true);
         return;
     }
     start_sequence(CountRbs(++rb_run_));
-    set_flag("RBhd", false);
+    set_store_flag("RBhd", false);
 }
 
 eng::Seq StatBar::CountFPS(int run) {

@@ -3,5 +3,6 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HUDController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MusVolume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_flag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Volume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_hud.cpp)

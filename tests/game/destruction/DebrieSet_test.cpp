@@ -20,7 +20,7 @@ namespace {
 using game::DebrieSet;
 using game::scenesettings;
 
-std::vector<eng::FixedJoint*> joints_of(eng::Object* o) {
+std::vector<eng::FixedJoint*> enabled_joints_of(eng::Object* o) {
     std::vector<eng::FixedJoint*> out;
     for (const auto& c : o->components())
         if (auto* j = dynamic_cast<eng::FixedJoint*>(c.get()); j && j->enabled()) out.push_back(j);
@@ -150,7 +150,7 @@ TEST_F(Fragment, BreakForcesAgainstABlockLieInTheirRange) {
         a->get_component<game::Destructer>()->Dead(false);
         run_physics_steps(2);
         for (eng::Object* f : live_fragments())
-            for (eng::FixedJoint* j : joints_of(f)) {
+            for (eng::FixedJoint* j : enabled_joints_of(f)) {
                 ASSERT_EQ(j->connected_body().get(), b->get_component<eng::Rigidbody>());
                 for (float v : {j->break_force(), j->break_torque()}) {
                     EXPECT_GE(v, 0.7f * 80 * 0.75f * 0.70710678f - 1e-3);
@@ -172,9 +172,9 @@ TEST_F(Fragment, WoodFragmentsJoinOnlyUnderTheSameParent) {
         eng::Object* a = spawn(t, eng::vec3(-0.251f, 5, 0), left);
         eng::Object* b = spawn(t, eng::vec3(0.251f, 5, 0), right);
         run_physics_steps(2);
-        EXPECT_EQ(joints_of(a).size(), same ? 1u : 0u);
-        EXPECT_EQ(joints_of(b).size(), same ? 1u : 0u);
-        for (eng::FixedJoint* j : joints_of(a)) {
+        EXPECT_EQ(enabled_joints_of(a).size(), same ? 1u : 0u);
+        EXPECT_EQ(enabled_joints_of(b).size(), same ? 1u : 0u);
+        for (eng::FixedJoint* j : enabled_joints_of(a)) {
             // Fragment partners: [0.25, 2] x 30 x cf (wood 0.5 x level 0.75) x mass 0.7071.
             EXPECT_GE(j->break_force(), 0.25f * 30 * 0.375f * 0.70710678f - 1e-4);
             EXPECT_LE(j->break_force(), 2.f * 30 * 0.375f * 0.70710678f + 1e-4);
@@ -211,9 +211,9 @@ TEST_F(Fragment, GroundTakesOneJointPerContactAfterJoining) {
     eng::Collision touch;
     touch.gameObject = scene().find_path("/Ground");
     f->get_component<DebrieSet>()->OnCollisionEnter(touch);
-    EXPECT_EQ(joints_of(f).size(), 1u);
+    EXPECT_EQ(enabled_joints_of(f).size(), 1u);
     f->get_component<DebrieSet>()->OnCollisionEnter(touch);
-    EXPECT_TRUE(joints_of(f).empty());
+    EXPECT_TRUE(enabled_joints_of(f).empty());
     run_frames(1);
     EXPECT_EQ(f->get_component<eng::FixedJoint>(), nullptr);
 }
@@ -225,7 +225,7 @@ TEST_F(Fragment, WithoutCollapsesATouchedFragmentLosesItsBody) {
     run_physics_steps(1);
     run_frames(1);
     EXPECT_EQ(a->get_component<eng::Rigidbody>(), nullptr);
-    EXPECT_TRUE(joints_of(a).empty());
+    EXPECT_TRUE(enabled_joints_of(a).empty());
 }
 
 TEST_F(Fragment, DebriesSwapsItsObjectForTheTemplate) {
