@@ -17,3 +17,5 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shape_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sphere_collider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world_queries.cpp)
+# Its keys live in an unnamed namespace that a batch would see from a header.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/shape_cache.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
