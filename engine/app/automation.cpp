@@ -43,16 +43,6 @@ std::vector<std::string> split_words(const std::string& line) {
     return out;
 }
 
-struct Arity {
-    const char* name;
-    size_t min, max;  // words after the command
-};
-const Arity kCommands[] = {
-    {"frames", 1, 1}, {"wait", 1, 1},   {"key", 2, 2},  {"mouse", 2, 3},      {"wheel", 1, 1},
-    {"touch", 2, 4},  {"call", 2, 3},   {"set", 3, 3},  {"spawn", 5, 8},      {"add", 2, 2},
-    {"remove", 1, 1}, {"screenshot", 1, 1}, {"dump", 1, 1}, {"quit", 0, 0},
-};
-
 double number(const std::string& w, bool* ok) {
     try {
         size_t used = 0;
@@ -98,6 +88,207 @@ private:
 
 }  // namespace
 
+// One line being carried out: its words, the checks the commands share, and one handler per
+// command word. Word counts are checked when the script is read; the handlers check the rest.
+struct Script::Step {
+    Script& script;
+    const Line& line;
+    Engine& engine;
+    const std::vector<std::string>& w;
+
+    struct Command {
+        const char* name;
+        size_t min, max;  // words after the command
+        void (Step::*run)();
+    };
+    static const Command kCommands[];
+    static const Command* find(const std::string& word);
+
+    [[noreturn]] void fail(const std::string& why) const { script.fail(line, why); }
+    double num(size_t i) const;
+    Object* object_at(const std::string& path) const;
+    Component* component_and_member(Object* o, const std::string& target, std::string* member) const;
+
+    void frames();
+    void wait();
+    void key();
+    void mouse();
+    void wheel();
+    void touch();
+    void call();
+    void set();
+    void spawn();
+    void add();
+    void remove();
+    void screenshot();
+    void dump();
+    void quit();
+};
+
+const Script::Step::Command Script::Step::kCommands[] = {
+    {"frames", 1, 1, &Step::frames},
+    {"wait", 1, 1, &Step::wait},
+    {"key", 2, 2, &Step::key},
+    {"mouse", 2, 3, &Step::mouse},
+    {"wheel", 1, 1, &Step::wheel},
+    {"touch", 2, 4, &Step::touch},
+    {"call", 2, 3, &Step::call},
+    {"set", 3, 3, &Step::set},
+    {"spawn", 5, 8, &Step::spawn},
+    {"add", 2, 2, &Step::add},
+    {"remove", 1, 1, &Step::remove},
+    {"screenshot", 1, 1, &Step::screenshot},
+    {"dump", 1, 1, &Step::dump},
+    {"quit", 0, 0, &Step::quit},
+};
+
+const Script::Step::Command* Script::Step::find(const std::string& word) {
+    for (const Command& c : kCommands)
+        if (word == c.name) return &c;
+    return nullptr;
+}
+
+double Script::Step::num(size_t i) const {
+    bool ok = false;
+    const double d = number(w[i], &ok);
+    if (!ok) fail("\"" + w[i] + "\" is not a number");
+    return d;
+}
+
+Object* Script::Step::object_at(const std::string& path) const {
+    Object* o = engine.has_scene() ? engine.scene().find_path(path) : nullptr;
+    if (!o) fail("no object at " + path);
+    return o;
+}
+
+Component* Script::Step::component_and_member(Object* o, const std::string& target, std::string* member) const {
+    const size_t dot = target.find('.');
+    if (dot == std::string::npos) fail("expected COMPONENT.NAME, got \"" + target + "\"");
+    Component* c = o->get_component(target.substr(0, dot));
+    if (!c) fail(o->path() + " has no " + target.substr(0, dot) + " component");
+    *member = target.substr(dot + 1);
+    return c;
+}
+
+void Script::Step::frames() {
+    const double n = num(1);
+    if (n < 0) fail("a frame count is not negative");
+    script.frames_left_ = static_cast<int>(n);
+}
+
+void Script::Step::wait() {
+    const double s = num(1);
+    if (s < 0) fail("a wait is not negative");
+    script.wait_until_ = engine.time().real() + s;
+}
+
+void Script::Step::key() {
+    if (w[1] == "down") engine.input().key_event(w[2], true);
+    else if (w[1] == "up") engine.input().key_event(w[2], false);
+    else if (w[1] == "tap") {
+        engine.input().key_event(w[2], true);
+        script.release_key_ = w[2];
+        script.frames_left_ = 1;
+    } else fail("key takes down, up or tap");
+}
+
+void Script::Step::mouse() {
+    if (w[1] == "move") {
+        if (w.size() != 4) fail("mouse move X Y");
+        engine.input().mouse_move(vec2(num(2), num(3)));
+    } else if (w[1] == "down" || w[1] == "up") {
+        if (w.size() != 3) fail("mouse down|up left|right");
+        MouseButton b = MouseButton::Left;
+        if (w[2] == "right") b = MouseButton::Right;
+        else if (w[2] == "middle") b = MouseButton::Middle;
+        else if (w[2] != "left") fail("mouse button is left, right or middle");
+        engine.input().mouse_button_event(b, w[1] == "down");
+    } else fail("mouse takes move, down or up");
+}
+
+void Script::Step::wheel() { engine.input().wheel_event(static_cast<float>(num(1))); }
+
+void Script::Step::touch() {
+    const int id = static_cast<int>(num(2));
+    if (w[1] == "up") {
+        if (w.size() != 3) fail("touch up ID");
+        Input& in = engine.input();
+        vec2 at(0);
+        for (const Touch& t : in.touches())
+            if (t.fingerId == id) at = t.position;
+        in.touch_event(id, TouchPhase::Ended, at);
+    } else if (w[1] == "down" || w[1] == "move") {
+        if (w.size() != 5) fail("touch down|move ID X Y");
+        engine.input().touch_event(id, w[1] == "down" ? TouchPhase::Began : TouchPhase::Moved,
+                                   vec2(num(3), num(4)));
+    } else fail("touch takes down, move or up");
+}
+
+void Script::Step::call() {
+    Object* o = object_at(w[1]);
+    std::string method;
+    Component* c = component_and_member(o, w[2], &method);
+    const MethodInfo* m = c->type_info().find_method(method);
+    if (!m) fail(c->type_name() + " has no method " + method);
+    m->call(*c, w.size() > 3 ? value_of(w[3]) : json());
+}
+
+void Script::Step::set() {
+    Object* o = object_at(w[1]);
+    std::string field;
+    Component* c = component_and_member(o, w[2], &field);
+    const FieldInfo* f = c->type_info().find_field(field);
+    if (!f) fail(c->type_name() + " has no field " + field);
+    ScriptContext ctx(engine, script.name_ + ":" + std::to_string(line.number));
+    f->read(c, value_of(w[3]), ctx);
+}
+
+void Script::Step::spawn() {
+    if (!engine.has_scene()) fail("no scene");
+    const vec3 pos(num(3), num(4), num(5));
+    vec3 rot(0);
+    if (w.size() >= 7) rot.x = static_cast<float>(num(6));
+    if (w.size() >= 8) rot.y = static_cast<float>(num(7));
+    if (w.size() >= 9) rot.z = static_cast<float>(num(8));
+    Object* o = nullptr;
+    if (w[2] == "-") {
+        o = engine.scene().create_object(w[1]);
+        o->transform().set_pose(pos, euler(rot));
+    } else {
+        Object* t = nullptr;
+        try {
+            t = engine.templates().get(w[2]);
+        } catch (const LoadError& e) {
+            fail(e.what());
+        }
+        o = engine.scene().instantiate(*t, pos, euler(rot));
+        o->set_name(w[1]);
+    }
+}
+
+void Script::Step::add() {
+    Object* o = object_at(w[1]);
+    if (!o->add_component(w[2])) fail("unknown component type " + w[2]);
+}
+
+void Script::Step::remove() { engine.scene().destroy(object_at(w[1])); }
+
+void Script::Step::screenshot() {
+    if (!script.screenshot)
+        log_warning(script.name_ + ":" + std::to_string(line.number) + ": no window, no screenshot");
+    else script.screenshot(w[1]);
+}
+
+void Script::Step::dump() {
+    try {
+        write_dump(engine, w[1]);
+    } catch (const std::runtime_error& e) {
+        fail(e.what());
+    }
+}
+
+void Script::Step::quit() { script.quit_ = true; }
+
 Script Script::load(const std::string& file) {
     std::string text;
     try {
@@ -118,12 +309,10 @@ Script Script::parse(const std::string& text, const std::string& name) {
         ++n;
         Line line{n, split_words(raw)};
         if (line.words.empty()) continue;
-        const Arity* a = nullptr;
-        for (const Arity& c : kCommands)
-            if (line.words[0] == c.name) a = &c;
-        if (!a) s.fail(line, "unknown command \"" + line.words[0] + "\"");
+        const Step::Command* c = Step::find(line.words[0]);
+        if (!c) s.fail(line, "unknown command \"" + line.words[0] + "\"");
         const size_t args = line.words.size() - 1;
-        if (args < a->min || args > a->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
+        if (args < c->min || args > c->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
         s.lines_.push_back(std::move(line));
     }
     return s;
@@ -159,125 +348,8 @@ bool Script::before_frame(Engine& engine) {
 }
 
 void Script::run(const Line& line, Engine& engine) {
-    const auto& w = line.words;
-    const std::string& cmd = w[0];
-    auto num = [&](size_t i) {
-        bool ok = false;
-        const double d = number(w[i], &ok);
-        if (!ok) fail(line, "\"" + w[i] + "\" is not a number");
-        return d;
-    };
-    auto object_at = [&](const std::string& path) {
-        Object* o = engine.has_scene() ? engine.scene().find_path(path) : nullptr;
-        if (!o) fail(line, "no object at " + path);
-        return o;
-    };
-    auto component_and_member = [&](Object* o, const std::string& target, std::string* member) {
-        const size_t dot = target.find('.');
-        if (dot == std::string::npos) fail(line, "expected COMPONENT.NAME, got \"" + target + "\"");
-        Component* c = o->get_component(target.substr(0, dot));
-        if (!c) fail(line, o->path() + " has no " + target.substr(0, dot) + " component");
-        *member = target.substr(dot + 1);
-        return c;
-    };
-
-    if (cmd == "frames") {
-        const double n = num(1);
-        if (n < 0) fail(line, "a frame count is not negative");
-        frames_left_ = static_cast<int>(n);
-    } else if (cmd == "wait") {
-        const double s = num(1);
-        if (s < 0) fail(line, "a wait is not negative");
-        wait_until_ = engine.time().real() + s;
-    } else if (cmd == "key") {
-        if (w[1] == "down") engine.input().key_event(w[2], true);
-        else if (w[1] == "up") engine.input().key_event(w[2], false);
-        else if (w[1] == "tap") {
-            engine.input().key_event(w[2], true);
-            release_key_ = w[2];
-            frames_left_ = 1;
-        } else fail(line, "key takes down, up or tap");
-    } else if (cmd == "mouse") {
-        if (w[1] == "move") {
-            if (w.size() != 4) fail(line, "mouse move X Y");
-            engine.input().mouse_move(vec2(num(2), num(3)));
-        } else if (w[1] == "down" || w[1] == "up") {
-            if (w.size() != 3) fail(line, "mouse down|up left|right");
-            MouseButton b = MouseButton::Left;
-            if (w[2] == "right") b = MouseButton::Right;
-            else if (w[2] == "middle") b = MouseButton::Middle;
-            else if (w[2] != "left") fail(line, "mouse button is left, right or middle");
-            engine.input().mouse_button_event(b, w[1] == "down");
-        } else fail(line, "mouse takes move, down or up");
-    } else if (cmd == "wheel") {
-        engine.input().wheel_event(static_cast<float>(num(1)));
-    } else if (cmd == "touch") {
-        const int id = static_cast<int>(num(2));
-        if (w[1] == "up") {
-            if (w.size() != 3) fail(line, "touch up ID");
-            Input& in = engine.input();
-            vec2 at(0);
-            for (const Touch& t : in.touches())
-                if (t.fingerId == id) at = t.position;
-            in.touch_event(id, TouchPhase::Ended, at);
-        } else if (w[1] == "down" || w[1] == "move") {
-            if (w.size() != 5) fail(line, "touch down|move ID X Y");
-            engine.input().touch_event(id, w[1] == "down" ? TouchPhase::Began : TouchPhase::Moved,
-                                       vec2(num(3), num(4)));
-        } else fail(line, "touch takes down, move or up");
-    } else if (cmd == "call") {
-        Object* o = object_at(w[1]);
-        std::string method;
-        Component* c = component_and_member(o, w[2], &method);
-        const MethodInfo* m = c->type_info().find_method(method);
-        if (!m) fail(line, c->type_name() + " has no method " + method);
-        m->call(*c, w.size() > 3 ? value_of(w[3]) : json());
-    } else if (cmd == "set") {
-        Object* o = object_at(w[1]);
-        std::string field;
-        Component* c = component_and_member(o, w[2], &field);
-        const FieldInfo* f = c->type_info().find_field(field);
-        if (!f) fail(line, c->type_name() + " has no field " + field);
-        ScriptContext ctx(engine, name_ + ":" + std::to_string(line.number));
-        f->read(c, value_of(w[3]), ctx);
-    } else if (cmd == "spawn") {
-        if (!engine.has_scene()) fail(line, "no scene");
-        const vec3 pos(num(3), num(4), num(5));
-        vec3 rot(0);
-        if (w.size() >= 7) rot.x = static_cast<float>(num(6));
-        if (w.size() >= 8) rot.y = static_cast<float>(num(7));
-        if (w.size() >= 9) rot.z = static_cast<float>(num(8));
-        Object* o = nullptr;
-        if (w[2] == "-") {
-            o = engine.scene().create_object(w[1]);
-            o->transform().set_pose(pos, euler(rot));
-        } else {
-            Object* t = nullptr;
-            try {
-                t = engine.templates().get(w[2]);
-            } catch (const LoadError& e) {
-                fail(line, e.what());
-            }
-            o = engine.scene().instantiate(*t, pos, euler(rot));
-            o->set_name(w[1]);
-        }
-    } else if (cmd == "add") {
-        Object* o = object_at(w[1]);
-        if (!o->add_component(w[2])) fail(line, "unknown component type " + w[2]);
-    } else if (cmd == "remove") {
-        engine.scene().destroy(object_at(w[1]));
-    } else if (cmd == "screenshot") {
-        if (!screenshot) log_warning(name_ + ":" + std::to_string(line.number) + ": no window, no screenshot");
-        else screenshot(w[1]);
-    } else if (cmd == "dump") {
-        try {
-            write_dump(engine, w[1]);
-        } catch (const std::runtime_error& e) {
-            fail(line, e.what());
-        }
-    } else if (cmd == "quit") {
-        quit_ = true;
-    }
+    Step step{*this, line, engine, line.words};
+    if (const Step::Command* c = Step::find(line.words[0])) (step.*c->run)();
 }
 
 }  // namespace eng

@@ -34,6 +34,7 @@ private:
         int number;
         std::vector<std::string> words;
     };
+    struct Step;  // one line being carried out; holds the command table
     void run(const Line& line, Engine& engine);
     [[noreturn]] void fail(const Line& line, const std::string& why) const;
 

@@ -11,6 +11,10 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mesh_collider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/near_box_algorithm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_bodies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_colliders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_joints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_sync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physics_world.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_physics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rigidbody.cpp

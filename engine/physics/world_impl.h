@@ -1,5 +1,7 @@
 #pragma once
 // The insides of PhysicsWorld, shared by its source files (engine internal).
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,16 @@ btTransform world_pose(const Transform& t);
 uint32_t relative_version(const Transform& t, const Transform* stop);
 // Nearest body in the world on `o` or its parents.
 Rigidbody* nearest_body(const Object* o);
+
+// Removes `item` from `list` at `slot` by moving the last entry there (whose slot is updated).
+template <class T>
+void swap_remove(std::vector<T*>& list, T* item, size_t& slot) {
+    if (slot >= list.size() || list[slot] != item) return;
+    list[slot] = list.back();
+    list[slot]->slot = slot;
+    list.pop_back();
+    slot = SIZE_MAX;
+}
 
 // Filter groups: which kinds of collision objects meet in the broadphase.
 enum FilterGroup : int {

@@ -78,6 +78,115 @@ uint8_t cascade_mask(const ShadowSetup& s, const vec3& centre, float radius) {
     return mask;
 }
 
+// Viewport and matrices of one camera on a screen of w × h pixels; returns the view's aspect ratio.
+float place_view(const Camera& cam, int w, int h, ViewPlan& v) {
+    v.camera = &cam;
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    const vec4 r = glm::clamp(cam.rect, vec4(0), vec4(1));
+    v.x = static_cast<int>(std::lround(r.x * W));
+    v.y = static_cast<int>(std::lround(r.y * H));
+    v.width = std::max(1, static_cast<int>(std::lround(std::min(r.z, 1 - r.x) * W)));
+    v.height = std::max(1, static_cast<int>(std::lround(std::min(r.w, 1 - r.y) * H)));
+    const float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+    v.near_plane = std::max(cam.nearClipPlane, 1e-3f);
+    v.far_plane = std::max(cam.farClipPlane, v.near_plane * 1.01f);
+    v.view = cam.view_matrix();
+    v.proj = cam.projection_matrix(aspect);
+    v.eye = cam.transform().position();
+    v.clear = cam.clearFlags;
+    v.background = cam.backgroundColor;
+    return aspect;
+}
+
+// Environment and screen effects: the first active one of each kind.
+void take_effects(const RenderWorld& world, ViewPlan& v) {
+    v.environment = EnvironmentData{};
+    if (!world.environments.empty()) {
+        const Environment& e = *world.environments.items().front();
+        v.environment = {e.skyZenith, e.skyHorizon, e.groundColor, e.ambientIntensity, e.fogDensity,
+                         e.fogHeightFalloff, e.exposure, e.sunSize};
+    }
+    v.ambient_occlusion = !world.ambient_occlusions.empty();
+    if (v.ambient_occlusion) {
+        v.ao_intensity = world.ambient_occlusions.items().front()->intensity;
+        v.ao_radius = world.ambient_occlusions.items().front()->radius;
+    }
+    v.vignette = !world.vignettes.empty();
+    if (v.vignette) {
+        v.vignette_intensity = world.vignettes.items().front()->intensity;
+        v.vignette_smoothness = world.vignettes.items().front()->smoothness;
+    }
+}
+
+// The sun: the brightest directional light, returned. Point lights: those that can reach the view,
+// the nearest and strongest first.
+const Light* pick_lights(const RenderWorld& world, const Frustum& frustum, ViewPlan& v) {
+    const Light* sun = nullptr;
+    std::vector<std::pair<float, const Light*>> points;
+    for (const Light* l : world.lights) {
+        if (l->lightType == LightType::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+            continue;
+        }
+        const vec3 p = l->transform().position();
+        const float range = std::max(l->range, 0.01f);
+        if (l->intensity <= 0 || !frustum.intersects_sphere(p, range)) continue;
+        const float reach = std::max(glm::length(p - v.eye) - range, 0.f);
+        points.emplace_back(reach / (l->intensity * range + 1e-3f), l);
+    }
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < points.size() && i < static_cast<size_t>(kMaxPointLights); ++i) {
+        const Light* l = points[i].second;
+        v.point_lights.push_back({l->transform().position(), std::max(l->range, 0.01f), l->color * l->intensity});
+    }
+    return sun;
+}
+
+// Sun colour and direction, and the shadow cascades fitted to the camera (none without a sun).
+void light_sun(const Light* sun, const Camera& cam, float aspect, const QualityLevel& q, ViewPlan& v) {
+    v.sun = sun != nullptr;
+    v.shadows = ShadowSetup{};
+    v.soft_shadows = q.shadows == ShadowMode::All;
+    if (sun) {
+        v.sun_forward = sun->direction();
+        v.sun_color = sun->color * sun->intensity;
+        if (sun->shadows && q.shadows != ShadowMode::Disable && q.shadowDistance > 0) {
+            ShadowView sv{v.eye, cam.transform().rotation(), cam.fieldOfView, aspect, v.near_plane};
+            const float dist = std::min(q.shadowDistance, v.far_plane);
+            v.shadows = fit_shadow_cascades(sv, v.sun_forward, dist, q.shadowCascades, q.shadowProjection,
+                                            shadow_tile_size(q.shadowResolution, q.shadowCascades));
+        }
+    } else {
+        v.sun_color = vec3(0);
+    }
+}
+
+// Where a renderer's bounds sit, and whether the view or the shadow casters' box reaches them.
+struct Placement {
+    glm::mat4 model;
+    vec3 centre;
+    float radius;
+    bool visible;
+    bool caster;
+};
+
+Placement place_renderer(const MeshRenderer& mr, const Mesh& mesh, const Frustum& frustum, const ViewPlan& v) {
+    Placement p;
+    p.model = object_to_world(mr.transform());
+    const glm::mat4& m = p.model;
+    const vec3 mid = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
+    p.centre = vec3(m[0]) * mid.x + vec3(m[1]) * mid.y + vec3(m[2]) * mid.z + vec3(m[3]);
+    p.radius = glm::length(mesh.bounds_max - mesh.bounds_min) * 0.5f * max_scale(m);
+    p.visible = frustum.intersects_sphere(p.centre, p.radius);
+    p.caster = false;
+    if (v.shadows.count > 0 && mr.castShadows) {
+        const vec3 lc = vec3(v.shadows.light_view * vec4(p.centre, 1));
+        p.caster = glm::all(glm::greaterThanEqual(lc + p.radius, v.shadows.caster_box_min)) &&
+                   glm::all(glm::lessThanEqual(lc - p.radius, v.shadows.caster_box_max));
+    }
+    return p;
+}
+
 }  // namespace
 
 uint16_t CountingTextureSlots::layer_for(int, const std::string& path, bool) {
@@ -144,6 +253,22 @@ const FramePlan& FrameBuilder::build(RenderWorld& world, int width, int height, 
 
 void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v, const QualityLevel& q,
                               TextureSlots& slots) {
+    clear_view(v);
+    const float aspect = place_view(cam, plan_.width, plan_.height, v);
+    const Frustum frustum = Frustum::from_matrix(v.proj * v.view);
+    const vec3 view_fwd = cam.transform().forward();
+    take_effects(world, v);
+    const Light* sun = pick_lights(world, frustum, v);
+    light_sun(sun, cam, aspect, q, v);
+    add_meshes(world, frustum, v, slots);
+    sort_transparent(v, view_fwd);
+    for (const TerrainRenderer* t : world.terrains)
+        if (t->terrain()) v.terrains.push_back(t);
+    add_particles(world, v);
+    sort_particles(v, view_fwd);
+}
+
+void FrameBuilder::clear_view(ViewPlan& v) {
     v.opaque.clear();
     v.transparent.clear();
     v.casters.clear();
@@ -153,143 +278,69 @@ void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v
     batch_index_.clear();
     caster_index_.clear();
     v.instance_count = 0;
+}
 
-    v.camera = &cam;
-    const float W = static_cast<float>(plan_.width), H = static_cast<float>(plan_.height);
-    const vec4 r = glm::clamp(cam.rect, vec4(0), vec4(1));
-    v.x = static_cast<int>(std::lround(r.x * W));
-    v.y = static_cast<int>(std::lround(r.y * H));
-    v.width = std::max(1, static_cast<int>(std::lround(std::min(r.z, 1 - r.x) * W)));
-    v.height = std::max(1, static_cast<int>(std::lround(std::min(r.w, 1 - r.y) * H)));
-    const float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
-    v.near_plane = std::max(cam.nearClipPlane, 1e-3f);
-    v.far_plane = std::max(cam.farClipPlane, v.near_plane * 1.01f);
-    v.view = cam.view_matrix();
-    v.proj = cam.projection_matrix(aspect);
-    v.eye = cam.transform().position();
-    v.clear = cam.clearFlags;
-    v.background = cam.backgroundColor;
-    const Frustum frustum = Frustum::from_matrix(v.proj * v.view);
-    const vec3 view_fwd = cam.transform().forward();
-
-    // Environment and screen effects: the first active one of each kind.
-    v.environment = EnvironmentData{};
-    if (!world.environments.empty()) {
-        const Environment& e = *world.environments.items().front();
-        v.environment = {e.skyZenith, e.skyHorizon, e.groundColor, e.ambientIntensity, e.fogDensity,
-                         e.fogHeightFalloff, e.exposure, e.sunSize};
-    }
-    v.ambient_occlusion = !world.ambient_occlusions.empty();
-    if (v.ambient_occlusion) {
-        v.ao_intensity = world.ambient_occlusions.items().front()->intensity;
-        v.ao_radius = world.ambient_occlusions.items().front()->radius;
-    }
-    v.vignette = !world.vignettes.empty();
-    if (v.vignette) {
-        v.vignette_intensity = world.vignettes.items().front()->intensity;
-        v.vignette_smoothness = world.vignettes.items().front()->smoothness;
-    }
-
-    // The sun: the brightest directional light. Point lights: those that can reach the view.
-    const Light* sun = nullptr;
-    std::vector<std::pair<float, const Light*>> points;
-    for (const Light* l : world.lights) {
-        if (l->lightType == LightType::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-            continue;
-        }
-        const vec3 p = l->transform().position();
-        const float range = std::max(l->range, 0.01f);
-        if (l->intensity <= 0 || !frustum.intersects_sphere(p, range)) continue;
-        const float reach = std::max(glm::length(p - v.eye) - range, 0.f);
-        points.emplace_back(reach / (l->intensity * range + 1e-3f), l);
-    }
-    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < points.size() && i < static_cast<size_t>(kMaxPointLights); ++i) {
-        const Light* l = points[i].second;
-        v.point_lights.push_back({l->transform().position(), std::max(l->range, 0.01f), l->color * l->intensity});
-    }
-    v.sun = sun != nullptr;
-    v.shadows = ShadowSetup{};
-    v.soft_shadows = q.shadows == ShadowMode::All;
-    if (sun) {
-        v.sun_forward = sun->direction();
-        v.sun_color = sun->color * sun->intensity;
-        if (sun->shadows && q.shadows != ShadowMode::Disable && q.shadowDistance > 0) {
-            ShadowView sv{v.eye, cam.transform().rotation(), cam.fieldOfView, aspect, v.near_plane};
-            const float dist = std::min(q.shadowDistance, v.far_plane);
-            v.shadows = fit_shadow_cascades(sv, v.sun_forward, dist, q.shadowCascades, q.shadowProjection,
-                                            shadow_tile_size(q.shadowResolution, q.shadowCascades));
-        }
-    } else {
-        v.sun_color = vec3(0);
-    }
-    const bool shadows = v.shadows.count > 0;
-    const glm::mat4& light_view = v.shadows.light_view;
-
-    // Meshes: cull against the view and the shadow casters' box, then batch by mesh and texture group.
+// Meshes: cull against the view and the shadow casters' box, then batch by mesh and texture group.
+void FrameBuilder::add_meshes(RenderWorld& world, const Frustum& frustum, ViewPlan& v, TextureSlots& slots) {
     for (MeshRenderer* mr : world.renderers) {
         const MeshRef& mesh = mr->mesh;
         if (!mesh || mesh->indices.empty()) continue;
-        const glm::mat4 m = object_to_world(mr->transform());
-        const vec3 mid = (mesh->bounds_min + mesh->bounds_max) * 0.5f;
-        const vec3 centre = vec3(m[0]) * mid.x + vec3(m[1]) * mid.y + vec3(m[2]) * mid.z + vec3(m[3]);
-        const float radius = glm::length(mesh->bounds_max - mesh->bounds_min) * 0.5f * max_scale(m);
-        const bool visible = frustum.intersects_sphere(centre, radius);
-        bool caster = false;
-        if (shadows && mr->castShadows) {
-            const vec3 lc = vec3(light_view * vec4(centre, 1));
-            caster = glm::all(glm::greaterThanEqual(lc + radius, v.shadows.caster_box_min)) &&
-                     glm::all(glm::lessThanEqual(lc - radius, v.shadows.caster_box_max));
-        }
-        if (!visible && !caster) continue;
+        const Placement p = place_renderer(*mr, *mesh, frustum, v);
+        if (!p.visible && !p.caster) continue;
 
         const Material* m0 = mr->material_for_slot(0);
         const bool two_slots = mesh->submeshes.size() > 1;
         const Material* m1 = two_slots ? mr->material_for_slot(1) : m0;
         const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
-        if (caster && !(t0 && t1)) {
+        if (p.caster && !(t0 && t1)) {
             CasterBatch& cb = caster_for(v, mesh);
-            put_rows(cb.models.emplace_back().data(), m);
-            cb.cascades.push_back(cascade_mask(v.shadows, centre, radius));
+            put_rows(cb.models.emplace_back().data(), p.model);
+            cb.cascades.push_back(cascade_mask(v.shadows, p.centre, p.radius));
         }
-        if (!visible) continue;
-
-        // Materials are few and renderers many: each material's group is looked up once a frame.
-        auto [g, added] = group_memo_.try_emplace(m0, 0);
-        if (added) g->second = slots.group_for(m0 ? m0->mainTexture : std::string());
-        const int group = g->second;
-        const Resolved& r0 = resolve(m0, group, slots);
-        const Resolved& r1 = m1 == m0 ? r0 : resolve(m1, group, slots);
-        PackedInstance inst;
-        put_rows(inst.model, m);
-        inst.color[0] = r0.color;
-        inst.color[1] = r1.color;
-        inst.layer[0] = r0.albedo;
-        inst.layer[1] = r0.normal;
-        inst.layer[2] = r1.albedo;
-        inst.layer[3] = r1.normal;
-        inst.surface[0] = r0.metallic;
-        inst.surface[1] = r0.smoothness;
-        inst.surface[2] = r1.metallic;
-        inst.surface[3] = r1.smoothness;
-        inst.emission = r0.emission;
-        inst.tiling[0] = r0.tiling;
-        inst.tiling[1] = r1.tiling;
-        if (t0 == t1) {
-            batch_for(v, mesh, group, t0).instances.push_back(inst);
-        } else {
-            // One slot glass, the other not: the instance goes to both passes, each drawing its own slot.
-            PackedInstance solid = inst, glass = inst;
-            (t0 ? solid.layer[0] : solid.layer[2]) |= kHiddenSlot;
-            (t0 ? glass.layer[2] : glass.layer[0]) |= kHiddenSlot;
-            batch_for(v, mesh, group, false).instances.push_back(solid);
-            batch_for(v, mesh, group, true).instances.push_back(glass);
-        }
-        ++v.instance_count;
+        if (!p.visible) continue;
+        add_instance(v, mesh, p.model, m0, m1, slots);
     }
+}
 
-    // Glass is blended, so each batch is drawn far to near.
+void FrameBuilder::add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat4& m, const Material* m0,
+                                const Material* m1, TextureSlots& slots) {
+    const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
+    // Materials are few and renderers many: each material's group is looked up once a frame.
+    auto [g, added] = group_memo_.try_emplace(m0, 0);
+    if (added) g->second = slots.group_for(m0 ? m0->mainTexture : std::string());
+    const int group = g->second;
+    const Resolved& r0 = resolve(m0, group, slots);
+    const Resolved& r1 = m1 == m0 ? r0 : resolve(m1, group, slots);
+    PackedInstance inst;
+    put_rows(inst.model, m);
+    inst.color[0] = r0.color;
+    inst.color[1] = r1.color;
+    inst.layer[0] = r0.albedo;
+    inst.layer[1] = r0.normal;
+    inst.layer[2] = r1.albedo;
+    inst.layer[3] = r1.normal;
+    inst.surface[0] = r0.metallic;
+    inst.surface[1] = r0.smoothness;
+    inst.surface[2] = r1.metallic;
+    inst.surface[3] = r1.smoothness;
+    inst.emission = r0.emission;
+    inst.tiling[0] = r0.tiling;
+    inst.tiling[1] = r1.tiling;
+    if (t0 == t1) {
+        batch_for(v, mesh, group, t0).instances.push_back(inst);
+    } else {
+        // One slot glass, the other not: the instance goes to both passes, each drawing its own slot.
+        PackedInstance solid = inst, glass = inst;
+        (t0 ? solid.layer[0] : solid.layer[2]) |= kHiddenSlot;
+        (t0 ? glass.layer[2] : glass.layer[0]) |= kHiddenSlot;
+        batch_for(v, mesh, group, false).instances.push_back(solid);
+        batch_for(v, mesh, group, true).instances.push_back(glass);
+    }
+    ++v.instance_count;
+}
+
+// Glass is blended, so each batch is drawn far to near.
+void FrameBuilder::sort_transparent(ViewPlan& v, const vec3& view_fwd) {
     for (MeshBatch& b : v.transparent) {
         sort_keys_.clear();
         for (uint32_t i = 0; i < b.instances.size(); ++i) {
@@ -309,11 +360,10 @@ void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v
         };
         return far_of(a) > far_of(b);
     });
+}
 
-    for (const TerrainRenderer* t : world.terrains)
-        if (t->terrain()) v.terrains.push_back(t);
-
-    // Particles: one batch per texture, blend and lighting; alpha ones sorted far to near.
+// Particles: one batch per texture, blend and lighting.
+void FrameBuilder::add_particles(RenderWorld& world, ViewPlan& v) {
     for (const ParticleRenderer* pr : world.particles) {
         const ParticleSystem* ps = pr->system();
         if (!ps || ps->particleCount() == 0) continue;
@@ -339,6 +389,10 @@ void FrameBuilder::build_view(RenderWorld& world, const Camera& cam, ViewPlan& v
             batch->instances.push_back({p, size[i], col[i] * tint});
         }
     }
+}
+
+// Alpha-blended particles are drawn far to near, and after the additive batches.
+void FrameBuilder::sort_particles(ViewPlan& v, const vec3& view_fwd) {
     for (ParticleBatch& b : v.particles) {
         if (b.blend != ParticleBlend::Alpha) continue;
         sort_keys_.clear();

@@ -11,6 +11,7 @@
 namespace eng {
 
 class RenderWorld;
+struct Frustum;
 struct Material;
 
 // Which texture array layer holds a texture. The GL backend hands out layers (loading as it goes);
@@ -75,6 +76,14 @@ private:
 
     const Resolved& resolve(const Material* m, int group, TextureSlots& slots);
     void build_view(RenderWorld& world, const Camera& cam, ViewPlan& v, const QualityLevel& q, TextureSlots& slots);
+    // Steps of build_view that use the builder's own indexes and scratch buffers.
+    void clear_view(ViewPlan& v);
+    void add_meshes(RenderWorld& world, const Frustum& frustum, ViewPlan& v, TextureSlots& slots);
+    void add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat4& model, const Material* m0,
+                      const Material* m1, TextureSlots& slots);
+    void sort_transparent(ViewPlan& v, const vec3& view_fwd);
+    void add_particles(RenderWorld& world, ViewPlan& v);
+    void sort_particles(ViewPlan& v, const vec3& view_fwd);
     MeshBatch& batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent);
     CasterBatch& caster_for(ViewPlan& v, const MeshRef& mesh);
 

@@ -1,0 +1,26 @@
+#pragma once
+// Constants of the physics world, shared by its source files (engine internal).
+
+namespace eng {
+
+// World tuning. Buildings are welded stacks of blocks that must stand still for minutes:
+// - contacts are solved before joints (ContactFirstSolver) and welded blocks keep colliding, so
+//   contacts carry the weight and welds only hold against pulling, shearing and twisting;
+// - welds are a little soft (CFM): redundant welds between the same blocks then share their
+//   load instead of one taking it all, and a weld never fights a contact for the last tenth of a
+//   millimetre; ERP pulls any drift back within a few steps;
+// - most of an impulse carries over from step to step (warm starting), which keeps tall stacks
+//   from sinking; carrying all of it made the top of a fifteen-block tower ring for ever, so it
+//   never slept;
+// - ten iterations: the tower settles within 6 mm (3 mm at twenty) for half the solver time.
+inline constexpr int kSolverIterations = 10;
+inline constexpr float kJointErp = 0.5f;
+inline constexpr float kJointCfm = 0.1f;
+inline constexpr float kWarmStarting = 0.9f;
+inline constexpr float kSleepLinear = 0.12f;      // m/s
+inline constexpr float kSleepAngular = 0.15f;     // rad/s
+inline constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
+// Bullet multiplies the two frictions; this gives 0.6 for two default surfaces.
+inline constexpr float kFriction = 0.7746f;
+
+}  // namespace eng
