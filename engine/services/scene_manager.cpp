@@ -69,7 +69,8 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     // Reading and parsing are the slow part and touch no scene, so they run on a worker.
-    op->parsed_ = std::async(std::launch::async, [file] { return json::parse(read_text_file(file)); });
+    op->parsed_ = std::async(std::launch::async,
+                             [file] { return std::make_shared<json>(json::parse(read_text_file(file))); });
     async_.push_back(op);
     return op;
 }
@@ -95,7 +96,7 @@ void SceneManager::finish_frame() {
         async_.erase(async_.begin() + static_cast<long>(i));
         op->progress_ = 0.9f;
         try {
-            json doc = op->parsed_.get();
+            json doc = std::move(*op->parsed_.get());
             auto scene = build_scene(doc, op->path_, engine_.templates());
             scene->set_build_index(op->index_);
             op->progress_ = 1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace eng {
 
@@ -23,7 +23,7 @@ private:
     friend class SceneManager;
     std::string path_;
     int index_ = -1;
-    std::future<nlohmann::json> parsed_;
+    std::future<std::shared_ptr<nlohmann::json>> parsed_;  // the file, parsed on a worker thread
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;

@@ -1,10 +1,12 @@
 #pragma once
 // The terrain's collider: a Bullet heightfield reading the Terrain's heights in place.
-#include "engine/data/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/terrain/terrain.h"
 
 namespace eng {
+
+template <class T>
+class Describe;
 
 // Needs a Terrain on the same object. Always static. A height write changes what bodies stand on
 // at the next physics step without rebuilding the shape, and wakes the sleeping bodies on the

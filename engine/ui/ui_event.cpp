@@ -6,6 +6,8 @@
 
 namespace eng {
 
+void UIEvent::invoke() const { invoke(nlohmann::json()); }
+
 void UIEvent::invoke(const nlohmann::json& value) const {
     // Copy first: a handler may change this control's bindings (or remove it).
     const std::vector<UIBinding> list = bindings;
@@ -22,7 +24,7 @@ void UIEvent::invoke(const nlohmann::json& value) const {
             log_error(b.component + " has no method " + b.method);
             continue;
         }
-        m->call(*c, b.argument.is_null() ? value : b.argument);
+        m->call(*c, b.argument ? *b.argument : value);
     }
 }
 
@@ -36,7 +38,8 @@ void read_value(const nlohmann::json& j, UIEvent& v, LoadContext& ctx) {
         read_value(e["target"], b.target, ctx);
         read_value(e["component"], b.component, ctx);
         read_value(e["method"], b.method, ctx);
-        if (e.contains("argument")) b.argument = e["argument"];
+        if (e.contains("argument") && !e["argument"].is_null())
+            b.argument = std::make_shared<const nlohmann::json>(e["argument"]);
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "argument")
                 ctx.fail("unknown key \"" + it.key() + "\" in a handler");
@@ -57,7 +60,7 @@ nlohmann::json write_value(const UIEvent& v) {
         e["target"] = write_value(b.target);
         e["component"] = b.component;
         e["method"] = b.method;
-        if (!b.argument.is_null()) e["argument"] = b.argument;
+        if (b.argument) e["argument"] = *b.argument;
         a.push_back(std::move(e));
     }
     return a;

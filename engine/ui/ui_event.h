@@ -1,9 +1,10 @@
 #pragma once
 // Handler bindings of UI controls: object, component and method by name, with an optional fixed argument.
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.h"
 
@@ -15,12 +16,12 @@ struct Remap;
 template <class T>
 class Describe;
 
-// One handler: target.component.method(argument). A null argument means "the control's value".
+// One handler: target.component.method(argument). No argument means "the control's value".
 struct UIBinding {
     Ref<Object> target;
     std::string component;
     std::string method;
-    nlohmann::json argument;
+    std::shared_ptr<const nlohmann::json> argument;  // shared by copies, never changed
 };
 
 // The handlers of one control event, called in order.
@@ -28,7 +29,9 @@ class UIEvent {
 public:
     std::vector<UIBinding> bindings;
     // Calls every bound handler; `value` is passed unless the binding has a fixed argument.
-    void invoke(const nlohmann::json& value = nullptr) const;
+    void invoke(const nlohmann::json& value) const;
+    // Same, for a control without a value (a button).
+    void invoke() const;
     bool empty() const { return bindings.empty(); }
 };
 

@@ -4,7 +4,7 @@
 // whole level failing to load.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.h"
 

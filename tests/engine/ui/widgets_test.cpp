@@ -56,7 +56,8 @@ protected:
         return o;
     }
     void bind(eng::UIEvent& e, const char* method, nlohmann::json arg = nullptr) {
-        e.bindings.push_back(eng::UIBinding{listener->object(), "Listener", method, arg});
+        e.bindings.push_back(eng::UIBinding{listener->object(), "Listener", method,
+                                            arg.is_null() ? nullptr : std::make_shared<const nlohmann::json>(arg)});
     }
     void tap(eng::vec2 screen) {
         engine().input().mouse_move(screen);
