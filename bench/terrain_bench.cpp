@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -15,12 +14,13 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
+#include "shared/make_engine.h"
 
 namespace {
 
 struct Level {
     Level() {
-        engine = eng::make_engine();
+        engine = shared::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         eng::Object* ground = s.create_object("Ground");

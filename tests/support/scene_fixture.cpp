@@ -3,11 +3,11 @@
 #include <atomic>
 #include <sstream>
 
-#include "engine/app/services.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "game/register_game.h"
 #include "game/settings/scenesettings.h"
+#include "shared/make_engine.h"
 
 namespace test {
 
@@ -25,7 +25,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-SceneFixture::SceneFixture() : engine_(eng::make_engine()) {
+SceneFixture::SceneFixture() : engine_(shared::make_engine()) {
     game::register_game();
     new_scene();
 }
