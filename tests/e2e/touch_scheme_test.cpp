@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/run_game.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "engine/render/image_file.h"
 #include "tests/e2e/run_game.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

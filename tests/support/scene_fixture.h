@@ -1,35 +1,25 @@
 #pragma once
-// Shared test scaffolding: an engine with a fixed frame time, a fresh store in a temporary
-// folder, and helpers that run frames, physics steps, game seconds and real seconds.
-#include <filesystem>
+// The engine's test fixture: an engine with a fixed frame time and the engine's own types
+// registered, a fresh store in a temporary folder, and helpers that run frames, physics steps,
+// game seconds and real seconds. Game tests use GameSceneFixture (tests/support/game/).
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app/register_engine.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace test {
 
-// A folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
 class SceneFixture : public ::testing::Test {
 protected:
-    SceneFixture();
+    SceneFixture() : SceneFixture(eng::register_engine) {}
+    // Runs `register_types` once the engine exists, before the first scene is made.
+    explicit SceneFixture(void (*register_types)());
     ~SceneFixture() override;
 
     eng::Engine& engine() { return *engine_; }
@@ -53,20 +43,6 @@ protected:
 
 private:
     std::unique_ptr<eng::Engine> engine_;
-};
-
-// Puts the static settings record back to its values at program start (tests share a process).
-void reset_settings_record();
-
-// Records warnings and errors logged while alive.
-class LogRecorder {
-public:
-    LogRecorder();
-    bool contains(const std::string& text) const;
-    std::vector<std::string> lines;
-
-private:
-    eng::LogCapture capture_;
 };
 
 }  // namespace test

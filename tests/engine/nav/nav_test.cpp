@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/terrain/heightmap.h"
 #include "engine/terrain/terrain.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

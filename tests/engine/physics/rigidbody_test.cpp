@@ -10,6 +10,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_objects.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

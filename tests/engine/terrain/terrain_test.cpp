@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "game/destruction/DebrieSet.h"
 #include "game/destruction/Destructer.h"
 #include "tests/game/destruction/destruction_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/destruction/Explosion.h"
 #include "game/destruction/ExplosionVisual.h"
 #include "tests/game/destruction/destruction_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "game/destruction/TerrainController.h"
 #include "tests/game/destruction/crater_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/template_library.h"
 #include "engine/terrain/terrain_collider.h"
+#include "tests/support/game/settings_record.h"
 
 namespace test {
 

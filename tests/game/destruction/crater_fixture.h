@@ -9,11 +9,11 @@
 #include "game/destruction/Explosion.h"
 #include "game/destruction/TerrainController.h"
 #include "game/settings/scenesettings.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace test {
 
-class CraterFixture : public SceneFixture {
+class CraterFixture : public GameSceneFixture {
 protected:
     // Game speed 1, 0.02 s frames and physics steps, the record's start values.
     CraterFixture();

@@ -4,6 +4,7 @@
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/game/settings_record.h"
 
 namespace test {
 

@@ -8,11 +8,11 @@
 #include "engine/core/scene.h"
 #include "game/destruction/Destructer.h"
 #include "game/settings/scenesettings.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace test {
 
-class DestructionFixture : public SceneFixture {
+class DestructionFixture : public GameSceneFixture {
 protected:
     DestructionFixture();
     ~DestructionFixture() override;

@@ -17,7 +17,7 @@
 #include "engine/data/template_library.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool closed(const eng::Mesh& m) {
     return true;
 }
 
-class FragmentSets : public test::SceneFixture {};
+class FragmentSets : public test::GameSceneFixture {};
 
 TEST_F(FragmentSets, PiecesFillEachBlockAndFaceOutward) {
     const Sets sets = read_sets();

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "engine/services/store.h"
 #include "tests/game/player/player_rig.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
 using eng::vec2;
 
-class JostTest : public test::SceneFixture {
+class JostTest : public test::GameSceneFixture {
 protected:
     void SetUp() override { screen(1920, 1080); }
     void screen(int w, int h) { engine().input().set_screen_size(w, h); }

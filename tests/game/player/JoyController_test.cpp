@@ -5,14 +5,14 @@
 #include "game/player/JoyController.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/player/player_rig.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
 using eng::vec2;
 using eng::vec3;
 
-class Movement : public test::SceneFixture {
+class Movement : public test::GameSceneFixture {
 protected:
     Movement() {
         engine().input().set_screen_size(1920, 1080);
@@ -65,7 +65,7 @@ TEST_F(Movement, TheHeightFloorIsZero) {
     EXPECT_GT(p.z, 1) << "it keeps going forward along the ground";
 }
 
-class Tutorial : public test::SceneFixture {};
+class Tutorial : public test::GameSceneFixture {};
 
 TEST_F(Tutorial, TutOneHidesTheOverlayAnyOtherValueShowsIt) {
     struct Case {

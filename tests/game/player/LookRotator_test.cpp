@@ -6,7 +6,7 @@
 #include "game/player/UIRotator.h"
 #include "game/settings/scenesettings.h"
 #include "tests/game/player/player_rig.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using eng::vec2;
 using eng::vec3;
 using game::LookRotator;
 
-class Look : public test::SceneFixture {
+class Look : public test::GameSceneFixture {
 protected:
     Look() {
         engine().input().set_screen_size(1920, 1080);
@@ -119,7 +119,7 @@ TEST_F(Look, ADragOnTheLookAreaTurnsByATenthOfThePixels) {
     EXPECT_FLOAT_EQ(lr->pitch(), -2);
 }
 
-class Spin : public test::SceneFixture {};
+class Spin : public test::GameSceneFixture {};
 
 TEST_F(Spin, TheRateLiesWithinFourOfTheNominalOne) {
     float lo = 100, hi = -100;

@@ -5,13 +5,13 @@
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "game/player/NavTarget.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
 using eng::vec3;
 
-class Follower : public test::SceneFixture {};
+class Follower : public test::GameSceneFixture {};
 
 TEST_F(Follower, WalksAfterItsTargetAndStopsShortOfIt) {
     eng::Object* ground = scene().create_object("Ground");

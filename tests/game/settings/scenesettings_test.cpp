@@ -11,14 +11,15 @@
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "game/settings/scenesettings.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
+#include "tests/support/game/settings_record.h"
 
 namespace {
 
 using game::scenesettings;
 
 
-class Settings : public test::SceneFixture {
+class Settings : public test::GameSceneFixture {
 protected:
     Settings() {
         test::reset_settings_record();

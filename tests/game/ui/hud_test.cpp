@@ -14,13 +14,13 @@
 #include "game/ui/MusVolume.h"
 #include "game/ui/StatBar.h"
 #include "game/ui/Volume.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
 using game::scenesettings;
 
-class Hud : public test::SceneFixture {
+class Hud : public test::GameSceneFixture {
 protected:
     Hud() {
         scenesettings::rate = 0.3f;

@@ -10,7 +10,7 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
 #include "game/ui/HUDController.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const Screen kScreens[] = {
     {2000, 300, "flat strip"},
 };
 
-class TouchHud : public test::SceneFixture {
+class TouchHud : public test::GameSceneFixture {
 protected:
     void build(const Screen& s) {
         engine().input().set_screen_size(s.w, s.h);

@@ -10,6 +10,7 @@
 #include "game/weapons/Charge.h"
 #include "game/weapons/SLite.h"
 #include "tests/game/weapons/weapons_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "game/weapons/Lrocket.h"
 #include "game/weapons/Shoot.h"
 #include "game/weapons/ToolExpl.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace {
 
-class Templates : public test::SceneFixture {
+class Templates : public test::GameSceneFixture {
 protected:
     eng::Object* get(const std::string& path) { return engine().templates().get(path); }
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Explosion.h"
 #include "game/weapons/SLite.h"
+#include "tests/support/game/settings_record.h"
 
 namespace test {
 

@@ -8,11 +8,11 @@
 #include "engine/core/scene.h"
 #include "game/settings/scenesettings.h"
 #include "game/weapons/Charge.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/game/game_scene_fixture.h"
 
 namespace test {
 
-class WeaponsFixture : public SceneFixture {
+class WeaponsFixture : public GameSceneFixture {
 protected:
     WeaponsFixture();
     ~WeaponsFixture() override;

@@ -1,0 +1,12 @@
+#pragma once
+// The game's test fixture: the engine's fixture with the game's component types registered too.
+#include "tests/support/scene_fixture.h"
+
+namespace test {
+
+class GameSceneFixture : public SceneFixture {
+protected:
+    GameSceneFixture();
+};
+
+}  // namespace test
