@@ -46,6 +46,7 @@
 #include "game/register_game.h"
 #include "game/settings/scenesettings.h"
 #include "shared/make_engine.h"
+#include "shared/welded_tower.h"
 
 namespace {
 
@@ -130,15 +131,6 @@ struct Level {
         engine->scenes().finish_frame();
         return p;
     }
-    void blocks(int nx, int ny, int nz, const eng::vec3& corner) {
-        eng::Object* cube = engine->templates().get("templates/blocks/stone_cube.json");
-        eng::Object* parent = scene().create_object("Tower");
-        for (int y = 0; y < ny; ++y)
-            for (int z = 0; z < nz; ++z)
-                for (int x = 0; x < nx; ++x)
-                    scene().instantiate(*cube, corner + eng::vec3(x + 0.5f, y + 0.5f, z + 0.5f), eng::quat(1, 0, 0, 0),
-                                        &parent->transform());
-    }
     game::Explosion* explosion(const eng::vec3& at, float hit, float distance, float duration, float max_rad_time) {
         eng::Object* o = scene().create_object("Explosion");
         o->set_tag("Explosion");
@@ -183,7 +175,7 @@ std::vector<Weld> welds_of(eng::Object& tower) {
 
 Result tower_engine() {
     Level level;
-    level.blocks(kSide, kHeight, kSide, eng::vec3(-kSide * 0.5f, 0, -kSide * 0.5f));
+    shared::welded_tower(*level.engine, kSide, kHeight, kSide);
     for (int i = 0; i < kSettleSteps; ++i) level.frame();
     g_welds = welds_of(*level.scene().find_path("/Tower"));
     const int formed = level.joints();
@@ -214,7 +206,7 @@ Standing g_standing;
 
 Standing tower_stands() {
     Level level;
-    level.blocks(kSide, kHeight, kSide, eng::vec3(-kSide * 0.5f, 0, -kSide * 0.5f));
+    shared::welded_tower(*level.engine, kSide, kHeight, kSide);
     eng::Object* tower = level.scene().find_path("/Tower");
     std::vector<eng::vec3> start;
     for (const eng::Transform* b : tower->transform().children()) start.push_back(b->position());
@@ -656,7 +648,7 @@ void BM_Detail5Frame(benchmark::State& state) {
         game::scenesettings::type = 5;
         // 5 x 4 x 5 blocks; the explosion waits half a metre before one face, so its first
         // frame (radius 0.1) touches nothing and its second reaches every block.
-        level.blocks(5, 4, 5, eng::vec3(-2.5f, 0, -2.5f));
+        shared::welded_tower(*level.engine, 5, 4, 5);
         for (int i = 0; i < kSettleSteps; ++i) level.frame();
         level.explosion(eng::vec3(0, 2, -3), 100, 9.3f, 1, 0.001f);
         level.frame();

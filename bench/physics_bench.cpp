@@ -26,6 +26,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "shared/ball_pit.h"
 #include "shared/make_engine.h"
 
 namespace {
@@ -143,18 +144,12 @@ constexpr int kPileCubes = 8000;
 constexpr float kPileHalf = 0.15f;
 constexpr int kPileSteps = 600;
 
-// Where cube i starts: a loose 20 x 20 column, 0.4 apart, 20 layers high.
-vec3 pile_position(int i) {
-    const int x = i % 20, z = (i / 20) % 20, y = i / 400;
-    return vec3((x - 9.5f) * 0.4f + 0.01f * static_cast<float>(y % 3), 0.5f + y * 0.4f, (z - 9.5f) * 0.4f);
-}
-
 double g_pile_engine_ms = 0;
 
 void BM_PileEngine(benchmark::State& state) {
     for (auto _ : state) {
         World w(60);
-        for (int i = 0; i < kPileCubes; ++i) w.box(pile_position(i), kPileHalf);
+        shared::cube_pile(w.scene(), kPileCubes, kPileHalf);
         const auto t0 = Clock::now();
         w.steps(kPileSteps);
         g_pile_engine_ms = ms_since(t0);
@@ -199,7 +194,7 @@ void BM_PileBullet(benchmark::State& state) {
         std::vector<std::unique_ptr<btDefaultMotionState>> motions;
         std::vector<std::unique_ptr<btRigidBody>> bodies;
         for (int i = 0; i < kPileCubes; ++i) {
-            const vec3 p = pile_position(i);
+            const vec3 p = shared::pile_position(i);
             motions.push_back(std::make_unique<btDefaultMotionState>(
                 btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
             btRigidBody::btRigidBodyConstructionInfo ci(1, motions.back().get(), &cube, inertia);

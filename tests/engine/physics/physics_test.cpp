@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "shared/ball_pit.h"
 #include "tests/engine/physics/physics_objects.h"
 #include "tests/support/scene_fixture.h"
 
@@ -105,13 +106,7 @@ TEST_F(PhysicsQueryTest, OverlapSphereKeepsUpWithMovingAddedAndRemovedBodies) {
     test::make_ground(scene());
     std::mt19937 rng(7);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    std::vector<Object*> balls;
-    for (int i = 0; i < 200; ++i) {
-        Object* b = test::make_sphere(scene(), vec3(uniform(-18, 18), uniform(1, 12), uniform(-18, 18)), kBall, 1);
-        b->set_layer(kBallLayer);
-        b->get_component<eng::Rigidbody>()->set_velocity(vec3(uniform(-6, 6), 0, uniform(-6, 6)));
-        balls.push_back(b);
-    }
+    std::vector<Object*> balls = shared::ball_pit(scene(), rng, 200, kBall, kBallLayer);
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         for (int q = 0; q < 100; ++q) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/data/template_library.h"
 #include "game/destruction/Explosion.h"
+#include "shared/welded_tower.h"
 #include "tests/game/destruction/destruction_fixture.h"
 
 namespace {
@@ -18,13 +18,7 @@ protected:
         new_scene();
         engine().random().set_seed(2024);
         ground();
-        eng::Object* cube = engine().templates().get("templates/blocks/stone_cube.json");
-        eng::Object* tower = scene().create_object("Tower");
-        for (int y = 0; y < 4; ++y)
-            for (int z = 0; z < 3; ++z)
-                for (int x = 0; x < 3; ++x)
-                    scene().instantiate(*cube, eng::vec3(x - 1.f, y + 0.5f, z - 1.f), eng::quat(1, 0, 0, 0),
-                                        &tower->transform());
+        shared::welded_tower(engine(), 3, 4, 3);
         run_frames(15);
         eng::Object* boom = scene().create_object("Boom");
         boom->transform().set_position(eng::vec3(0, 0.5f, -2.5f));

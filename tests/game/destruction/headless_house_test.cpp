@@ -4,10 +4,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "shared/house.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -51,7 +53,7 @@ protected:
     void play(const std::vector<std::string>& store_values) {
         run("store set GameSpeed float 1 --store store.db");
         for (const std::string& v : store_values) run("store set " + v + " --store store.db");
-        run("--headless --scene scenes/destruction_test.json --store store.db --script \"" SCRIPT "\"");
+        run(std::string("--headless --scene ") + shared::kHouseScene + " --store store.db --script \"" SCRIPT "\"");
         before = read_dump(tmp / "before.json");
         after = read_dump(tmp / "after.json");
     }
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(HeadlessHouse, ExplosionBreaksBlocksAndJointsAndBringsBlocksDown) {
     play({});
-    EXPECT_EQ(before.blocks, 334);
+    EXPECT_EQ(before.blocks, shared::kHouseBlocks);
     EXPECT_LT(after.blocks, before.blocks);
     EXPECT_GT(after.fragments, 0);
     EXPECT_GT(after.joints_broken, before.joints_broken);

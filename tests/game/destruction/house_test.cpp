@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
 #include "game/destruction/Explosion.h"
+#include "shared/house.h"
 #include "tests/game/destruction/destruction_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ class House : public test::DestructionFixture {
 protected:
     House() {
         frame_time = 1.0 / 60;
-        load_scene("scenes/destruction_test.json");
+        shared::load_house(engine());
     }
     std::map<std::string, eng::vec3> block_positions() {
         std::map<std::string, eng::vec3> out;
@@ -40,7 +41,7 @@ protected:
 // house goes to sleep.
 TEST_F(House, StandsAMinuteThenSleeps) {
     const auto start = block_positions();
-    ASSERT_EQ(start.size(), 334u);
+    ASSERT_EQ(start.size(), static_cast<size_t>(shared::kHouseBlocks));
     const int64_t before = eng::FixedJoint::broken_count();
     run_game_seconds(60);
     EXPECT_EQ(eng::FixedJoint::broken_count(), before);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/house.h"
 #include "tests/e2e/run_game.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ protected:
     test::TempDir tmp;
 };
 
-constexpr int kHouseBlocks = 334;
+using shared::kHouseBlocks;
 
 TEST_F(Played, AHeavyRocketFromThePlayersStartTakesACornerOffTheHouse) {
     // Turn towards the front left corner, fire once, look three seconds later.
