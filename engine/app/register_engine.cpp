@@ -1,7 +1,7 @@
 #include "engine/app/register_engine.h"
 
 #include "engine/audio/register_audio.h"
-#include "engine/input/register_input.h"
+#include "engine/control/register_control.h"
 #include "engine/nav/register_nav.h"
 #include "engine/particles/register_particles.h"
 #include "engine/render/register_render.h"
@@ -23,7 +23,7 @@ void register_engine() {
     register_render();
     register_audio();
     register_nav();
-    register_input();
+    register_control();
 }
 
 }  // namespace eng

@@ -1,9 +1,3 @@
 target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/control_scheme.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/control_scheme_switch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mouse_look.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/first_person_controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mouse_rotator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/animator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/register_input.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/control_scheme.cpp)

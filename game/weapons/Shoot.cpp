@@ -4,13 +4,13 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/control/animator.h"
+#include "engine/control/first_person_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
-#include "engine/input/animator.h"
-#include "engine/input/first_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"

@@ -1,13 +1,10 @@
-// Control schemes: the --controls choice, what it does to the input, and the scheme switch.
+// Control schemes: the --controls choice and what it does to the input.
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/input/control_scheme.h"
-#include "engine/input/control_scheme_switch.h"
 #include "engine/input/input.h"
-#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -38,27 +35,6 @@ TEST(ControlScheme, OnlyTheTouchSchemeTakesAHeldMouseButtonForATouch) {
     EXPECT_EQ(desk.touchCount(), 0);
     EXPECT_TRUE(desk.GetMouseButton(0));
     EXPECT_EQ(eng::control_scheme(desk), ControlScheme::Desktop);
-}
-
-class SchemeSwitch : public test::SceneFixture {};
-
-TEST_F(SchemeSwitch, ShowsTheRunningSchemesObjectsAndHidesTheOthers) {
-    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
-        new_scene();
-        eng::apply_control_scheme(engine().input(), scheme);
-        eng::Object* desk = scene().create_object("DesktopPlayer");
-        eng::Object* touch = scene().create_object("TouchPlayer");
-        desk->set_active(false);
-        eng::Object* holder = scene().create_object("Controls");
-        holder->set_active(false);
-        auto* sw = holder->add_component<eng::ControlSchemeSwitch>();
-        sw->desktop = {desk};
-        sw->touch = {touch, nullptr};  // unset entries are skipped
-        holder->set_active(true);
-        const bool on_desktop = scheme == ControlScheme::Desktop;
-        EXPECT_EQ(desk->active_self(), on_desktop);
-        EXPECT_EQ(touch->active_self(), !on_desktop);
-    }
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/control/animator.h"
+#include "engine/control/first_person_controller.h"
 #include "engine/core/engine.h"
 #include "engine/data/template_library.h"
-#include "engine/input/animator.h"
-#include "engine/input/first_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/control/animator.h"
+#include "engine/control/first_person_controller.h"
 #include "engine/core/engine.h"
 #include "engine/data/template_library.h"
-#include "engine/input/animator.h"
-#include "engine/input/first_person_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"

@@ -1,4 +1,4 @@
-#include "engine/input/mouse_look.h"
+#include "engine/control/mouse_look.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 //
 // Walking and falling are measured in real time, whatever the game speed, so that the player
 // moves like a person while the world runs in slow motion; a stopped game stops the player too.
+#include "engine/control/mouse_look.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/input/mouse_look.h"
 
 namespace eng {
 

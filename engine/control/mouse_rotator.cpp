@@ -1,4 +1,4 @@
-#include "engine/input/mouse_rotator.h"
+#include "engine/control/mouse_rotator.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/input/control_scheme_switch.h"
+#include "engine/control/control_scheme_switch.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/control/first_person_controller.h"
+#include "engine/control/mouse_rotator.h"
 #include "engine/core/engine.h"
-#include "engine/input/first_person_controller.h"
 #include "engine/input/input.h"
-#include "engine/input/mouse_rotator.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"

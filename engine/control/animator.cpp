@@ -1,4 +1,4 @@
-#include "engine/input/animator.h"
+#include "engine/control/animator.h"
 
 #include <cmath>
 

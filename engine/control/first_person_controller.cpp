@@ -1,4 +1,4 @@
-#include "engine/input/first_person_controller.h"
+#include "engine/control/first_person_controller.h"
 
 #include <algorithm>
 #include <vector>

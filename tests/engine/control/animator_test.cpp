@@ -2,8 +2,8 @@
 // transition with exit time waits for its state to end.
 #include <gtest/gtest.h>
 
+#include "engine/control/animator.h"
 #include "engine/core/engine.h"
-#include "engine/input/animator.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

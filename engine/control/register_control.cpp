@@ -1,14 +1,14 @@
-#include "engine/input/register_input.h"
+#include "engine/control/register_control.h"
 
+#include "engine/control/animator.h"
+#include "engine/control/control_scheme_switch.h"
+#include "engine/control/first_person_controller.h"
+#include "engine/control/mouse_rotator.h"
 #include "engine/data/type_registry.h"
-#include "engine/input/animator.h"
-#include "engine/input/control_scheme_switch.h"
-#include "engine/input/first_person_controller.h"
-#include "engine/input/mouse_rotator.h"
 
 namespace eng {
 
-void register_input() {
+void register_control() {
     register_type<FirstPersonController>("FirstPersonController");
     register_type<MouseRotator>("MouseRotator");
     register_type<Animator>("Animator");
