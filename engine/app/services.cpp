@@ -1,5 +1,6 @@
 #include "engine/app/services.h"
 
+#include "engine/app/main_camera.h"
 #include "engine/core/engine.h"
 #include "engine/data/template_library.h"
 #include "engine/input/input.h"
@@ -27,6 +28,7 @@ void install_services(Engine& engine) {
 std::unique_ptr<Engine> make_engine() {
     auto engine = std::make_unique<Engine>();
     install_services(*engine);
+    install_main_camera(*engine);
     return engine;
 }
 

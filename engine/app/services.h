@@ -9,7 +9,7 @@ class Engine;
 
 // Gives `engine` a fresh set of services.
 void install_services(Engine& engine);
-// A new engine with its services; the one way tests, benchmarks and the app make one.
+// A new engine with its services and its main-camera hook; the one way tests, benchmarks and the app make one.
 std::unique_ptr<Engine> make_engine();
 
 }  // namespace eng

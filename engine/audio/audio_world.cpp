@@ -2,7 +2,8 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/render/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
 
 namespace eng {
 
@@ -27,9 +28,8 @@ ListenerPose AudioWorld::listener_pose() const {
     ListenerPose p;
     const Transform* t = nullptr;
     if (!listeners.empty()) t = &listeners.items().front()->transform();
-    else if (scene_)
-        if (RenderWorld* rw = scene_->system<RenderWorld>())
-            if (Camera* c = rw->main_camera()) t = &c->transform();
+    else if (scene_ && has_engine())
+        if (const auto& main_camera = engine().view().main_camera) t = main_camera(*scene_);
     if (t) {
         p.position = t->position();
         p.rotation = t->rotation();

@@ -1,8 +1,8 @@
 #pragma once
 // The scene's live audio sources and listeners; hands them to the audio device every frame.
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "engine/render/render_world.h"
 
 namespace eng {
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/view.h"
 
 namespace eng {
 
@@ -28,6 +29,7 @@ public:
 
     Time& time() { return time_; }
     Random& random() { return random_; }
+    View& view() { return view_; }
     Input& input() { return *input_; }
     Store& store() { return *store_; }
     RemoteConfig& remote_config() { return *remote_; }
@@ -63,6 +65,7 @@ public:
 private:
     Time time_;
     Random random_;
+    View view_;
     std::shared_ptr<Input> input_;
     std::shared_ptr<Store> store_;
     std::shared_ptr<RemoteConfig> remote_;

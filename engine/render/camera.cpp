@@ -5,7 +5,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
-#include "engine/input/input.h"
 #include "engine/render/render_world.h"
 #include "engine/render/view_math.h"
 
@@ -36,8 +35,8 @@ Ray Camera::viewport_point_to_ray(vec2 viewport) const {
     // Rays need the viewport's shape: the window's size (or the headless default screen).
     vec2 screen(1920, 1080);
     if (has_engine()) {
-        const Input& in = engine().input();
-        screen = vec2(std::max(in.screen_width(), 1), std::max(in.screen_height(), 1));
+        const glm::ivec2 s = engine().view().screen;
+        screen = vec2(std::max(s.x, 1), std::max(s.y, 1));
     }
     const vec2 origin(rect.x * screen.x, rect.y * screen.y);
     const vec2 size(rect.z * screen.x, rect.w * screen.y);

@@ -141,6 +141,7 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
     WindowScale scale;
     window.measure(dw, dh, scale);
     engine.input().set_screen_size(dw, dh);
+    engine.view().screen = {dw, dh};
     // Start the pointer where it is, so its first motion is not a jump from the corner.
     SDL_PumpEvents();
     int mx = 0, my = 0;
@@ -171,6 +172,7 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
             } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.measure(dw, dh, scale);
                 engine.input().set_screen_size(dw, dh);
+                engine.view().screen = {dw, dh};
             }
             feed_input(ev, engine.input(), scale, dw);
         }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/mesh.h"
-#include "engine/input/input.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -83,7 +82,7 @@ TEST_F(Cameras, RaysGoThroughWhatTheScreenShows) {
 }
 
 TEST_F(Cameras, ViewportRaysUseTheScreenShape) {
-    engine().input().set_screen_size(1000, 500);
+    engine().view().screen = {1000, 500};
     const eng::Camera* c = camera_at({0, 0, 0}, {0, 0, 0});
     const eng::Ray right_edge = c->viewport_point_to_ray({1, 0.5f});
     const eng::Ray top_edge = c->viewport_point_to_ray({0.5f, 1});
