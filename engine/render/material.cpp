@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/data/assets.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/type_registry.h"
 #include "engine/data/value_io.h"
 #include "engine/render/texture_file.h"
@@ -28,21 +29,6 @@ std::map<std::string, MaterialRef>& cache() {
     static std::map<std::string, MaterialRef> c;
     return c;
 }
-
-// Material files hold plain values only: no object references, no templates.
-class MaterialFileContext final : public LoadContext {
-public:
-    explicit MaterialFileContext(std::string file) : file_(std::move(file)) {}
-    Object* object_by_id(const nlohmann::json&) override { fail("a material refers to no objects"); }
-    Object* template_root(const std::string&) override { fail("a material refers to no templates"); }
-    [[noreturn]] void fail(const std::string& what) override {
-        const std::string where = place_text();
-        throw LoadError(file_ + (where.empty() ? "" : ": " + where) + ": " + what);
-    }
-
-private:
-    std::string file_;
-};
 
 // Reads fields over `m`, then checks the values and the textures they name.
 void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
@@ -73,15 +59,8 @@ MaterialRef load_material(const std::string& asset_path) {
     } catch (const std::runtime_error& e) {
         throw LoadError(std::string("material ") + e.what());
     }
-    MaterialFileContext ctx(file);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(read_text_file(file));
-    } catch (const nlohmann::json::parse_error& e) {
-        ctx.fail(std::string("not valid JSON: ") + e.what());
-    } catch (const std::runtime_error& e) {
-        throw LoadError(std::string("material ") + e.what());
-    }
+    const nlohmann::json j = read_json_file(file, file, "material");
+    PlainFileContext ctx(file, "a material");
     if (!j.is_object()) ctx.fail("a material file holds one object");
     auto m = std::make_shared<Material>();
     m->name = std::filesystem::path(asset_path).stem().string();
