@@ -1,4 +1,5 @@
 target_sources(rubble_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/asset_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dump_sections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_asset.cpp

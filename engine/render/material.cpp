@@ -1,8 +1,8 @@
 #include "engine/render/material.h"
 
 #include <filesystem>
-#include <map>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/json_asset.h"
 #include "engine/data/type_registry.h"
@@ -25,11 +25,6 @@ void Material::describe(Describe<Material>& d) {
 
 namespace {
 
-std::map<std::string, MaterialRef>& cache() {
-    static std::map<std::string, MaterialRef> c;
-    return c;
-}
-
 // Reads fields over `m`, then checks the values and the textures they name.
 void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
     read_value(j, m, ctx);
@@ -51,8 +46,8 @@ void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
 }  // namespace
 
 MaterialRef load_material(const std::string& asset_path) {
-    auto& c = cache();
-    if (auto it = c.find(asset_path); it != c.end()) return it->second;
+    AssetCache* cache = engine_assets();
+    if (MaterialRef m = cache ? cache->find<Material>(asset_path) : nullptr) return m;
     std::string file;
     try {
         file = asset_file(asset_path).string();
@@ -66,7 +61,8 @@ MaterialRef load_material(const std::string& asset_path) {
     m->name = std::filesystem::path(asset_path).stem().string();
     read_material(j, *m, ctx);
     m->path = asset_path;
-    return c[asset_path] = m;
+    if (cache) cache->put(asset_path, m);
+    return m;
 }
 
 MaterialRef instance_copy(const Material& m) {
@@ -75,8 +71,6 @@ MaterialRef instance_copy(const Material& m) {
     copy->path.clear();
     return copy;
 }
-
-void clear_material_cache() { cache().clear(); }
 
 void read_value(const nlohmann::json& j, MaterialRef& v, LoadContext& ctx) {
     if (j.is_null()) {
