@@ -2,6 +2,7 @@
 
 #include "engine/app/main_camera.h"
 #include "engine/core/engine.h"
+#include "engine/data/asset_cache.h"
 #include "engine/data/template_library.h"
 #include "engine/input/input.h"
 #include "engine/services/remote_config.h"
@@ -15,6 +16,7 @@ void install_services(Engine& engine) {
     engine.set_store(Store::open(":memory:"));
     engine.set_remote_config(std::make_shared<RemoteConfig>());
     engine.set_templates(std::make_shared<TemplateLibrary>());
+    engine.set_assets(std::make_shared<AssetCache>());
     engine.set_scenes(std::make_shared<SceneManager>(engine));
     // Remote values that arrived are handed over before the frame; a finished background load
     // swaps the scene after it, then input starts its next frame.

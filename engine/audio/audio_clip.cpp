@@ -1,8 +1,8 @@
 #include "engine/audio/audio_clip.h"
 
 #include <cstring>
-#include <map>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
 
@@ -19,11 +19,6 @@ uint16_t u16(const std::string& d, size_t at) {
     uint16_t v;
     std::memcpy(&v, d.data() + at, 2);
     return v;
-}
-
-std::map<std::string, AudioClipRef>& cache() {
-    static std::map<std::string, AudioClipRef> c;
-    return c;
 }
 
 }  // namespace
@@ -109,15 +104,17 @@ AudioClip read_wav_file(const std::string& file, const std::string& name) {
 }
 
 AudioClipRef load_audio_clip(const std::string& asset_path) {
-    auto& c = cache();
-    if (auto it = c.find(asset_path); it != c.end()) return it->second;
+    AssetCache* cache = engine_assets();
+    if (AudioClipRef clip = cache ? cache->find<const AudioClip>(asset_path) : nullptr) return clip;
     std::string file;
     try {
         file = asset_file(asset_path).string();
     } catch (const std::runtime_error& e) {
         throw LoadError(std::string("sound ") + e.what());
     }
-    return c[asset_path] = std::make_shared<const AudioClip>(read_wav_file(file, asset_path));
+    auto clip = std::make_shared<AudioClip>(read_wav_file(file, asset_path));
+    if (cache) cache->put(asset_path, clip);
+    return clip;
 }
 
 void read_value(const nlohmann::json& j, AudioClipRef& v, LoadContext& ctx) {

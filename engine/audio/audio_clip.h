@@ -27,7 +27,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 // Reads a PCM WAV file (8, 16, 24 or 32-bit integer, or 32-bit float; mono or stereo).
 // Throws LoadError naming `name` when the file is missing, unreadable or not such a WAV file.
 AudioClip read_wav_file(const std::string& file, const std::string& name);
-// Clip by asset path ("gen/sounds/boom.wav"), loaded once per run; throws LoadError as above.
+// Clip by asset path ("gen/sounds/boom.wav"), loaded once per engine; throws LoadError as above.
 AudioClipRef load_audio_clip(const std::string& asset_path);
 
 // Scene files name a clip by its asset path.

@@ -21,6 +21,7 @@ Engine::~Engine() {
     frame_start_.clear();
     frame_end_.clear();
     templates_.reset();
+    assets_.reset();
     scenes_.reset();
     remote_.reset();
     store_.reset();

@@ -16,6 +16,7 @@ class Store;
 class RemoteConfig;
 class SceneManager;
 class TemplateLibrary;
+class AssetCache;
 
 // One per process (tests make one per test). Owns the active scene and the services.
 // Services live in the layers above core: the app builds them (engine/app/services.h) and hands
@@ -35,6 +36,9 @@ public:
     RemoteConfig& remote_config() { return *remote_; }
     SceneManager& scenes() { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
+    // Assets loaded by this engine, shared by its scenes until the engine goes.
+    AssetCache& assets() { return *assets_; }
+    bool has_assets() const { return assets_ != nullptr; }
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
 
@@ -43,6 +47,7 @@ public:
     void set_store(std::shared_ptr<Store> s) { store_ = std::move(s); }
     void set_remote_config(std::shared_ptr<RemoteConfig> s) { remote_ = std::move(s); }
     void set_templates(std::shared_ptr<TemplateLibrary> s) { templates_ = std::move(s); }
+    void set_assets(std::shared_ptr<AssetCache> s) { assets_ = std::move(s); }
     void set_scenes(std::shared_ptr<SceneManager> s) { scenes_ = std::move(s); }
     // Service work at the frame's edges, in the order added: before the clock advances, and
     // after removals (app use).
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<Store> store_;
     std::shared_ptr<RemoteConfig> remote_;
     std::shared_ptr<TemplateLibrary> templates_;
+    std::shared_ptr<AssetCache> assets_;
     std::shared_ptr<SceneManager> scenes_;
     std::vector<std::function<void()>> frame_start_;
     std::vector<std::function<void()>> frame_end_;

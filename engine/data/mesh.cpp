@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <map>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
 
@@ -162,11 +162,6 @@ private:
     size_t pos_ = 0;
 };
 
-std::map<std::string, MeshRef>& cache() {
-    static std::map<std::string, MeshRef> c;
-    return c;
-}
-
 }  // namespace
 
 void Mesh::compute_bounds() {
@@ -250,13 +245,14 @@ std::vector<Mesh> read_mesh_pack(const std::string& file) {
 }
 
 MeshRef load_mesh(const std::string& path) {
-    auto& c = cache();
-    if (auto it = c.find(path); it != c.end()) return it->second;
+    AssetCache* cache = engine_assets();
+    if (MeshRef m = cache ? cache->find<const Mesh>(path) : nullptr) return m;
     if (path.rfind("builtin:", 0) == 0) {
-        Mesh m = make_builtin(path);
-        if (m.submeshes.empty()) m.submeshes.push_back(SubMesh{0, static_cast<uint32_t>(m.indices.size())});
-        m.compute_bounds();
-        return c[path] = std::make_shared<const Mesh>(std::move(m));
+        auto m = std::make_shared<Mesh>(make_builtin(path));
+        if (m->submeshes.empty()) m->submeshes.push_back(SubMesh{0, static_cast<uint32_t>(m->indices.size())});
+        m->compute_bounds();
+        if (cache) cache->put(path, m);
+        return m;
     }
     const size_t hash = path.find('#');
     const std::string file_part = path.substr(0, hash);
@@ -268,19 +264,18 @@ MeshRef load_mesh(const std::string& path) {
     }
     std::vector<Mesh> meshes = read_mesh_pack(file);
     // A pack is read once: every mesh of it goes into the cache under "file#name".
-    MeshRef wanted;
+    std::shared_ptr<Mesh> wanted;
     for (Mesh& m : meshes) {
         const std::string key = file_part + "#" + m.name;
         const std::string wanted_name = hash == std::string::npos ? std::string() : path.substr(hash + 1);
         const bool is_wanted = hash == std::string::npos ? !wanted : m.name == wanted_name;
-        Mesh copy = std::move(m);
-        copy.name = key;
-        auto ref = std::make_shared<const Mesh>(std::move(copy));
-        c[key] = ref;
+        auto ref = std::make_shared<Mesh>(std::move(m));
+        ref->name = key;
+        if (cache) cache->put(key, ref);
         if (is_wanted) wanted = ref;
     }
     if (!wanted) throw LoadError(file_part + ": no mesh \"" + (hash == std::string::npos ? "" : path.substr(hash + 1)) + "\" in it");
-    c[path] = wanted;
+    if (cache) cache->put(path, wanted);
     return wanted;
 }
 

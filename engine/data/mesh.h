@@ -37,7 +37,7 @@ struct Mesh {
 
 using MeshRef = std::shared_ptr<const Mesh>;
 
-// Mesh by asset path, loaded once per run. Paths: "builtin:cube" (unit cube centred on 0),
+// Mesh by asset path, loaded once per engine. Paths: "builtin:cube" (unit cube centred on 0),
 // "builtin:sphere" (radius 0.5), "builtin:capsule" (radius 0.5, height 2), "builtin:cylinder",
 // "builtin:plane" (10 x 10 on y = 0), "builtin:quad" (1 x 1 facing -z); "x.mesh" files; and
 // "pack.meshpack#name" for one mesh of a pack. Throws LoadError naming the file.

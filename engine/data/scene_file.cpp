@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/data/assets.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/template_library.h"
 #include "engine/data/type_registry.h"
 
@@ -176,15 +176,7 @@ std::unique_ptr<Scene> build_scene(const json& doc, const std::string& file_name
 }
 
 std::unique_ptr<Scene> load_scene_file(const std::string& asset_path, TemplateLibrary& templates) {
-    json doc;
-    try {
-        doc = json::parse(read_text_file(asset_file(asset_path)));
-    } catch (const json::parse_error& e) {
-        throw LoadError(asset_path + ": not valid JSON: " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw LoadError(e.what());
-    }
-    return build_scene(doc, asset_path, templates);
+    return build_scene(read_json_asset(asset_path), asset_path, templates);
 }
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
-#include "engine/data/assets.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/value_io.h"
 
@@ -16,14 +16,7 @@ Object* TemplateLibrary::get(const std::string& asset_path) {
     if (auto it = roots_.find(asset_path); it != roots_.end()) return it->second;
     if (std::find(loading_.begin(), loading_.end(), asset_path) != loading_.end())
         throw LoadError(asset_path + ": the template contains itself");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(read_text_file(asset_file(asset_path)));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(asset_path + ": not valid JSON: " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw LoadError(e.what());
-    }
+    const nlohmann::json doc = read_json_asset(asset_path);
     loading_.push_back(asset_path);
     auto scene = std::make_unique<Scene>(asset_path, false);
     Object* root = nullptr;

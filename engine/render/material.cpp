@@ -1,9 +1,10 @@
 #include "engine/render/material.h"
 
 #include <filesystem>
-#include <map>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/type_registry.h"
 #include "engine/data/value_io.h"
 #include "engine/render/texture_file.h"
@@ -23,26 +24,6 @@ void Material::describe(Describe<Material>& d) {
 }
 
 namespace {
-
-std::map<std::string, MaterialRef>& cache() {
-    static std::map<std::string, MaterialRef> c;
-    return c;
-}
-
-// Material files hold plain values only: no object references, no templates.
-class MaterialFileContext final : public LoadContext {
-public:
-    explicit MaterialFileContext(std::string file) : file_(std::move(file)) {}
-    Object* object_by_id(const nlohmann::json&) override { fail("a material refers to no objects"); }
-    Object* template_root(const std::string&) override { fail("a material refers to no templates"); }
-    [[noreturn]] void fail(const std::string& what) override {
-        const std::string where = place_text();
-        throw LoadError(file_ + (where.empty() ? "" : ": " + where) + ": " + what);
-    }
-
-private:
-    std::string file_;
-};
 
 // Reads fields over `m`, then checks the values and the textures they name.
 void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
@@ -65,29 +46,23 @@ void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
 }  // namespace
 
 MaterialRef load_material(const std::string& asset_path) {
-    auto& c = cache();
-    if (auto it = c.find(asset_path); it != c.end()) return it->second;
+    AssetCache* cache = engine_assets();
+    if (MaterialRef m = cache ? cache->find<Material>(asset_path) : nullptr) return m;
     std::string file;
     try {
         file = asset_file(asset_path).string();
     } catch (const std::runtime_error& e) {
         throw LoadError(std::string("material ") + e.what());
     }
-    MaterialFileContext ctx(file);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(read_text_file(file));
-    } catch (const nlohmann::json::parse_error& e) {
-        ctx.fail(std::string("not valid JSON: ") + e.what());
-    } catch (const std::runtime_error& e) {
-        throw LoadError(std::string("material ") + e.what());
-    }
+    const nlohmann::json j = read_json_file(file, file, "material");
+    PlainFileContext ctx(file, "a material");
     if (!j.is_object()) ctx.fail("a material file holds one object");
     auto m = std::make_shared<Material>();
     m->name = std::filesystem::path(asset_path).stem().string();
     read_material(j, *m, ctx);
     m->path = asset_path;
-    return c[asset_path] = m;
+    if (cache) cache->put(asset_path, m);
+    return m;
 }
 
 MaterialRef instance_copy(const Material& m) {
@@ -96,8 +71,6 @@ MaterialRef instance_copy(const Material& m) {
     copy->path.clear();
     return copy;
 }
-
-void clear_material_cache() { cache().clear(); }
 
 void read_value(const nlohmann::json& j, MaterialRef& v, LoadContext& ctx) {
     if (j.is_null()) {

@@ -31,13 +31,11 @@ struct Material {
 
 using MaterialRef = std::shared_ptr<Material>;
 
-// Material file by asset path ("materials/brick.json"), loaded once per run and shared.
+// Material file by asset path ("materials/brick.json"), loaded once per engine and shared.
 // Throws LoadError naming the file: unreadable or malformed file, or a texture that cannot be read.
 MaterialRef load_material(const std::string& asset_path);
 // A new material with the same looks, named "<name> (Instance)", belonging to no file.
 MaterialRef instance_copy(const Material& m);
-// Forgets loaded materials (tests that rewrite material files).
-void clear_material_cache();
 
 // Scene files name a material by its asset path or give one inline as an object of its fields.
 void read_value(const nlohmann::json& j, MaterialRef& v, LoadContext& ctx);

@@ -1,20 +1,16 @@
 #include "engine/render/texture_file.h"
 
-#include <map>
-#include <mutex>
-
 #include <stb/stb_image.h>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
 
 namespace eng {
 
 TextureFileInfo check_texture_file(const std::string& asset_path) {
-    static std::mutex lock;
-    static std::map<std::string, TextureFileInfo> known;
-    std::lock_guard<std::mutex> guard(lock);
-    if (auto it = known.find(asset_path); it != known.end()) return it->second;
+    AssetCache* cache = engine_assets();
+    if (auto known = cache ? cache->find<const TextureFileInfo>(asset_path) : nullptr) return *known;
     std::string file;
     try {
         file = asset_file(asset_path).string();
@@ -27,7 +23,8 @@ TextureFileInfo check_texture_file(const std::string& asset_path) {
         throw LoadError("texture " + file + ": cannot read: " + (why ? why : "not an image"));
     }
     if (info.width <= 0 || info.height <= 0) throw LoadError("texture " + file + ": empty image");
-    return known[asset_path] = info;
+    if (cache) cache->put(asset_path, std::make_shared<TextureFileInfo>(info));
+    return info;
 }
 
 }  // namespace eng

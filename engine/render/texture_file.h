@@ -11,7 +11,7 @@ struct TextureFileInfo {
     int channels = 0;
 };
 
-// Reads the header of the image at an asset path ("gen/textures/brick.png"); results are cached.
+// Reads the header of the image at an asset path ("gen/textures/brick.png"); cached per engine.
 // Throws LoadError naming the file when it is missing or not an image stb_image can read.
 TextureFileInfo check_texture_file(const std::string& asset_path);
 

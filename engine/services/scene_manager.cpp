@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/value_io.h"
 
@@ -12,14 +13,7 @@ namespace eng {
 using nlohmann::json;
 
 void SceneManager::load_build_list(const std::string& asset_path) {
-    json doc;
-    try {
-        doc = json::parse(read_text_file(asset_file(asset_path)));
-    } catch (const json::parse_error& e) {
-        throw LoadError(asset_path + ": not valid JSON: " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw LoadError(e.what());
-    }
+    json doc = read_json_asset(asset_path);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw LoadError(asset_path + ": expected {\"scenes\": [...]}");
     list_.clear();

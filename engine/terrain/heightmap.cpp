@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <system_error>
 #include <utility>
 
+#include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
 
@@ -29,6 +29,11 @@
 namespace eng {
 
 namespace {
+
+struct CachedHeightmap {
+    std::filesystem::file_time_type stamp;
+    HeightmapRef map;
+};
 
 [[noreturn]] void fail(const std::string& name, const std::string& why) {
     throw LoadError("heightmap \"" + name + "\": " + why);
@@ -118,23 +123,21 @@ Heightmap read_heightmap_file(const std::filesystem::path& file, int samples, co
 }
 
 HeightmapRef load_heightmap(const std::string& asset_path, int samples) {
-    struct Cached {
-        std::filesystem::file_time_type stamp;
-        HeightmapRef map;
-    };
-    static std::map<std::pair<std::string, int>, Cached> cache;
     std::filesystem::path file;
     try {
         file = asset_file(asset_path);
     } catch (const std::runtime_error& e) {
         fail(asset_path, e.what());
     }
+    // Keyed by file and grid size; a file rewritten since (its time stamp moved) is read anew.
     std::error_code ec;
     const auto stamp = std::filesystem::last_write_time(file, ec);
-    const auto key = std::make_pair(file.string(), samples);
-    if (auto it = cache.find(key); !ec && it != cache.end() && it->second.stamp == stamp) return it->second.map;
+    const std::string key = file.string() + "#" + std::to_string(samples);
+    AssetCache* cache = ec ? nullptr : engine_assets();
+    if (auto known = cache ? cache->find<const CachedHeightmap>(key) : nullptr; known && known->stamp == stamp)
+        return known->map;
     auto map = std::make_shared<const Heightmap>(read_heightmap_file(file, samples, asset_path));
-    if (!ec) cache[key] = Cached{stamp, map};
+    if (cache) cache->put(key, std::make_shared<CachedHeightmap>(CachedHeightmap{stamp, map}));
     return map;
 }
 

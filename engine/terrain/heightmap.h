@@ -29,7 +29,7 @@ bool valid_terrain_samples(int w);
 // Throws LoadError naming `name` (the asset path) when the file is missing, unreadable,
 // not square or of the wrong size.
 Heightmap read_heightmap_file(const std::filesystem::path& file, int samples, const std::string& name);
-// Heightmap by asset path, loaded once per run and shared; throws LoadError as above.
+// Heightmap by asset path, loaded once per engine and shared (read anew when the file changes); throws LoadError as above.
 HeightmapRef load_heightmap(const std::string& asset_path, int samples = 0);
 // A flat grid of W x W samples at normalized height `level` (terrains made in code).
 HeightmapRef flat_heightmap(int samples, float level = 0);

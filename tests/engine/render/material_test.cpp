@@ -21,16 +21,12 @@ protected:
         std::filesystem::create_directories(tmp / "assets/materials");
         std::filesystem::create_directories(tmp / "gen/textures");
         eng::set_asset_dirs(tmp / "assets", tmp / "gen");
-        eng::clear_material_cache();
         eng::PixelImage img;
         img.width = img.height = 4;
         img.rgba.assign(64, 200);
         eng::write_png((tmp / "gen/textures/glass.png").string(), img);
     }
-    ~Materials() override {
-        eng::clear_material_cache();
-        eng::set_asset_dirs(old_assets_, old_gen_);
-    }
+    ~Materials() override { eng::set_asset_dirs(old_assets_, old_gen_); }
     void write(const std::string& asset, const std::string& text) { std::ofstream(tmp / "assets" / asset) << text; }
     eng::MeshRenderer* renderer_with(eng::MaterialRef m) {
         auto* r = scene().create_object("Pane")->add_component<eng::MeshRenderer>();
@@ -122,8 +118,8 @@ TEST_F(Materials, BadFilesStopTheLoadNamingTheFile) {
         {R"({"normalMap": "gen/textures/glass.json"})", "glass.json"},
         {R"({"mainTexture": "../outside.png"})", "leaves the asset folder"},
     };
+    // A file that fails to load is not cached, so each case reads its own text.
     for (const Case& c : cases) {
-        eng::clear_material_cache();
         std::filesystem::remove(tmp / "assets/materials/bad.json");
         if (c.text) write("materials/bad.json", c.text);
         try {
