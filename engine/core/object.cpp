@@ -1,8 +1,8 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/scene.h"
 
 namespace eng {
@@ -41,7 +41,7 @@ int Object::scene_root_index() const {
 }
 
 Component* Object::attach(std::unique_ptr<Component> c) {
-    assert(c->type_ && "components carry their type record");
+    RUBBLE_ASSERT(c->type_, "components carry their type record");
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));

@@ -1,7 +1,6 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include <nlohmann/json.hpp>
 

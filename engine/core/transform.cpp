@@ -1,8 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 
 namespace eng {
@@ -21,7 +21,7 @@ bool Transform::is_child_of(const Transform* other) const {
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent == parent_) return;
-    assert(!(parent && parent->is_child_of(this)) && "a transform cannot become its own descendant");
+    RUBBLE_ASSERT(!(parent && parent->is_child_of(this)), "a transform cannot become its own descendant");
     if (parent && parent->is_child_of(this)) return;
     const vec3 wp = position();
     const quat wr = rotation();

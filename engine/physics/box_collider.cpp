@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/core/check.h"
 #include "engine/data/type_registry.h"
 #include "engine/core/object.h"
 #include "engine/physics/shape_cache.h"
@@ -15,19 +15,14 @@ void BoxCollider::describe(Describe<BoxCollider>& d) {
 }
 
 void BoxCollider::set_center(const vec3& c) {
-    if (!finite(c)) {
-        log_warning("BoxCollider center must be finite, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(c), "BoxCollider center must be finite, ignored");
     center_ = c;
     shape_changed();
 }
 
 void BoxCollider::set_size(const vec3& s) {
-    if (!finite(s) || s.x < 0 || s.y < 0 || s.z < 0) {
-        log_warning("BoxCollider size must be finite and not negative, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(s) || s.x < 0 || s.y < 0 || s.z < 0,
+                          "BoxCollider size must be finite and not negative, ignored");
     size_ = s;
     shape_changed();
 }

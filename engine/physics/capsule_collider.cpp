@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/core/check.h"
 #include "engine/data/type_registry.h"
 #include "engine/physics/shape_cache.h"
 
@@ -17,37 +17,27 @@ void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
 }
 
 void CapsuleCollider::set_center(const vec3& c) {
-    if (!finite(c)) {
-        log_warning("CapsuleCollider center must be finite, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(c), "CapsuleCollider center must be finite, ignored");
     center_ = c;
     shape_changed();
 }
 
 void CapsuleCollider::set_radius(float r) {
-    if (!std::isfinite(r) || r < 0) {
-        log_warning("CapsuleCollider radius must be finite and not negative, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(r) || r < 0,
+                          "CapsuleCollider radius must be finite and not negative, ignored");
     radius_ = r;
     shape_changed();
 }
 
 void CapsuleCollider::set_height(float h) {
-    if (!std::isfinite(h) || h < 0) {
-        log_warning("CapsuleCollider height must be finite and not negative, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(h) || h < 0,
+                          "CapsuleCollider height must be finite and not negative, ignored");
     height_ = h;
     shape_changed();
 }
 
 void CapsuleCollider::set_direction(int axis) {
-    if (axis < 0 || axis > 2) {
-        log_warning("CapsuleCollider direction must be 0, 1 or 2, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(axis < 0 || axis > 2, "CapsuleCollider direction must be 0, 1 or 2, ignored");
     direction_ = axis;
     shape_changed();
 }

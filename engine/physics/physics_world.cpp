@@ -1,6 +1,7 @@
 // The world and its step: Bullet set-up, counts, and what runs around each step.
 #include "engine/physics/physics_world.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_convert.h"
@@ -47,10 +48,7 @@ PhysicsWorld* PhysicsWorld::find(const Scene& scene) { return scene.system<Physi
 vec3 PhysicsWorld::gravity() const { return to_glm(impl_->world.getGravity()); }
 
 void PhysicsWorld::set_gravity(const vec3& g) {
-    if (!finite(g)) {
-        log_warning("gravity must be finite, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(g), "gravity must be finite, ignored");
     impl_->world.setGravity(to_bt(g));
     for (BodyBackend* b : impl_->bodies) impl_->apply_settings(*b);
 }

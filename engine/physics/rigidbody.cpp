@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/data/type_registry.h"
 #include "engine/core/object.h"
@@ -110,10 +111,8 @@ void Rigidbody::set_is_kinematic(bool k) {
 }
 
 void Rigidbody::set_collision_detection(CollisionDetection c) {
-    if (c != CollisionDetection::Discrete && c != CollisionDetection::ContinuousSpeculative) {
-        log_warning("Rigidbody collisionDetection must be 0 (discrete) or 1 (continuous speculative), ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(c != CollisionDetection::Discrete && c != CollisionDetection::ContinuousSpeculative,
+                          "Rigidbody collisionDetection must be 0 (discrete) or 1 (continuous speculative), ignored");
     detection_ = c;
     if (bt_) bt_->world->body_settings_changed(*this);
 }
@@ -145,10 +144,8 @@ void Rigidbody::set_angular_velocity(const vec3& w) {
 }
 
 void Rigidbody::AddForce(const vec3& force, ForceMode mode) {
-    if (!finite(force)) {
-        log_warning((object() ? object()->path() : std::string("?")) + ": AddForce with a non-finite value, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(force), (object() ? object()->path() : std::string("?")) +
+                                              ": AddForce with a non-finite value, ignored");
     if (!bt_ || !bt_->body || kinematic_) return;
     btRigidBody& b = *bt_->body;
     switch (mode) {
@@ -169,10 +166,8 @@ void Rigidbody::AddForce(const vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const vec3& torque, ForceMode mode) {
-    if (!finite(torque)) {
-        log_warning((object() ? object()->path() : std::string("?")) + ": AddTorque with a non-finite value, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(torque), (object() ? object()->path() : std::string("?")) +
+                                               ": AddTorque with a non-finite value, ignored");
     if (!bt_ || !bt_->body || kinematic_) return;
     btRigidBody& b = *bt_->body;
     switch (mode) {
@@ -196,10 +191,8 @@ void Rigidbody::AddTorque(const vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddExplosionForce(float force, const vec3& centre, float radius) {
-    if (!std::isfinite(force) || !finite(centre) || !std::isfinite(radius)) {
-        log_warning("AddExplosionForce with a non-finite value, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(force) || !finite(centre) || !std::isfinite(radius),
+                          "AddExplosionForce with a non-finite value, ignored");
     if (!bt_ || !bt_->body || kinematic_) return;
     const vec3 com = world_center_of_mass();
     const vec3 d = com - centre;
@@ -240,19 +233,13 @@ vec3 Rigidbody::world_center_of_mass() const {
 }
 
 void Rigidbody::MovePosition(const vec3& position) {
-    if (!finite(position)) {
-        log_warning("MovePosition with a non-finite value, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(position), "MovePosition with a non-finite value, ignored");
     if (bt_) bt_->world->move_body(*bt_, &position, nullptr);
     else transform().set_position(position);
 }
 
 void Rigidbody::MoveRotation(const quat& rotation) {
-    if (!finite(rotation)) {
-        log_warning("MoveRotation with a non-finite value, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(rotation), "MoveRotation with a non-finite value, ignored");
     if (bt_) bt_->world->move_body(*bt_, nullptr, &rotation);
     else transform().set_rotation(rotation);
 }

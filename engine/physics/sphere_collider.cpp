@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/core/check.h"
 #include "engine/data/type_registry.h"
 #include "engine/physics/shape_cache.h"
 
@@ -15,19 +15,13 @@ void SphereCollider::describe(Describe<SphereCollider>& d) {
 }
 
 void SphereCollider::set_center(const vec3& c) {
-    if (!finite(c)) {
-        log_warning("SphereCollider center must be finite, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!finite(c), "SphereCollider center must be finite, ignored");
     center_ = c;
     shape_changed();
 }
 
 void SphereCollider::set_radius(float r) {
-    if (!std::isfinite(r) || r < 0) {
-        log_warning("SphereCollider radius must be finite and not negative, ignored");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(r) || r < 0, "SphereCollider radius must be finite and not negative, ignored");
     radius_ = r;
     shape_changed();
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
@@ -38,10 +38,8 @@ void Terrain::set_heightmap(const HeightmapRef& h) {
 }
 
 void Terrain::set_size(const vec3& s) {
-    if (!finite(s) || s.x <= 0 || s.y <= 0 || s.z <= 0) {
-        log_error("Terrain: size must be three positive numbers; keeping the old size");
-        return;
-    }
+    RUBBLE_ERROR_RETURN_IF(!finite(s) || s.x <= 0 || s.y <= 0 || s.z <= 0,
+                           "Terrain: size must be three positive numbers; keeping the old size");
     if (s == size_) return;
     size_ = s;
     reset_grid();
@@ -81,16 +79,13 @@ std::vector<float> Terrain::GetHeights(int x, int z, int w, int h) const {
 
 void Terrain::SetHeights(int x, int z, const std::vector<float>& heights, int w, int h) {
     const std::string where = object() ? object()->path() : std::string("(no object)");
-    if (w <= 0 || h <= 0 || heights.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
-        log_error("Terrain " + where + ": a block of " + std::to_string(heights.size()) +
-                  " heights does not fill " + std::to_string(w) + " x " + std::to_string(h) + "; nothing written");
-        return;
-    }
+    RUBBLE_ERROR_RETURN_IF(w <= 0 || h <= 0 || heights.size() != static_cast<size_t>(w) * static_cast<size_t>(h),
+                           "Terrain " + where + ": a block of " + std::to_string(heights.size()) +
+                               " heights does not fill " + std::to_string(w) + " x " + std::to_string(h) +
+                               "; nothing written");
     for (float v : heights)
-        if (!std::isfinite(v)) {
-            log_error("Terrain " + where + ": a height to write is not a number; nothing written");
-            return;
-        }
+        RUBBLE_ERROR_RETURN_IF(!std::isfinite(v),
+                               "Terrain " + where + ": a height to write is not a number; nothing written");
     const int x0 = std::max(x, 0), z0 = std::max(z, 0);
     const int x1 = std::min(x + w, samples_) - 1, z1 = std::min(z + h, samples_) - 1;
     if (x0 > x1 || z0 > z1) return;

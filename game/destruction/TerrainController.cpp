@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -95,12 +96,10 @@ void TerrainController::centre_sample(float Xpos, float Zpos, int& px, int& pz) 
 void TerrainController::Modify(float Xpos, float Zpos, float strength, int radius, float BlackH) {
     eng::Terrain* t = ter.get();
     if (!t) return;
-    if (!std::isfinite(strength) || std::isnan(BlackH)) {
-        eng::log_warning("TerrainController on " + object()->path() + ": crater step with strength " +
-                         std::to_string(strength) + " and limit " + std::to_string(BlackH) +
-                         " is not made of numbers; nothing dug");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(strength) || std::isnan(BlackH),
+                          "TerrainController on " + object()->path() + ": crater step with strength " +
+                              std::to_string(strength) + " and limit " + std::to_string(BlackH) +
+                              " is not made of numbers; nothing dug");
     // A patch of no samples digs nothing.
     if (radius < 1) return;
     const int w = t->resolution();

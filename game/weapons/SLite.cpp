@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
@@ -115,11 +115,9 @@ void SLite::DeadRocket() {
 }
 
 void SLite::SetAutoSpeed(float tm) {
-    if (!(tm > 0) || !std::isfinite(tm)) {
-        eng::log_warning(object()->path() + ": auto-fire rate " + std::to_string(tm) +
-                         " is not a positive number; the interval stays " + std::to_string(autotime) + " s");
-        return;
-    }
+    RUBBLE_WARN_RETURN_IF(!(tm > 0) || !std::isfinite(tm),
+                          object()->path() + ": auto-fire rate " + std::to_string(tm) +
+                              " is not a positive number; the interval stays " + std::to_string(autotime) + " s");
     autotime = 1 / tm;
 }
 

@@ -37,18 +37,14 @@ TerrainDrawer::~TerrainDrawer() {
     for (auto& [t, g] : gpu_) free_gpu(g.vao, g.vbo, g.ibo);
 }
 
-const TerrainDrawer::Looks& TerrainDrawer::looks(const TerrainRenderer& r) {
+TerrainDrawer::Looks TerrainDrawer::looks(const TerrainRenderer& r) {
     if (!defaults_loaded_) {
         defaults_loaded_ = true;
         defaults_.flat = try_material("materials/terrain_grass.json");
         defaults_.steep = try_material("materials/rock.json");
         defaults_.dug = try_material("materials/dirt.json");
     }
-    static Looks current;
-    current.flat = r.flat ? r.flat : defaults_.flat;
-    current.steep = r.steep ? r.steep : defaults_.steep;
-    current.dug = r.dug ? r.dug : defaults_.dug;
-    return current;
+    return {r.flat ? r.flat : defaults_.flat, r.steep ? r.steep : defaults_.steep, r.dug ? r.dug : defaults_.dug};
 }
 
 TerrainDrawer::Gpu* TerrainDrawer::find(const TerrainRenderer& r) {
@@ -61,7 +57,7 @@ TerrainDrawer::Gpu* TerrainDrawer::find(const TerrainRenderer& r) {
 void TerrainDrawer::update(const TerrainRenderer& r, int64_t frame, TextureStore& textures) {
     Terrain* t = r.terrain();
     if (!t || t->resolution() < 2) return;
-    const Looks& l = looks(r);
+    const Looks l = looks(r);
     const int group = textures.group_for(l.flat ? l.flat->mainTexture : std::string());
     for (const MaterialRef& m : {l.flat, l.steep, l.dug})
         if (m) {
@@ -147,7 +143,7 @@ void TerrainDrawer::update(const TerrainRenderer& r, int64_t frame, TextureStore
 int TerrainDrawer::draw(const TerrainRenderer& r, const ShaderProgram& p, TextureStore& textures) {
     Gpu* g = find(r);
     if (!g || !g->vao) return 0;
-    const Looks& l = looks(r);
+    const Looks l = looks(r);
     const std::string flat_tex = l.flat ? l.flat->mainTexture : std::string();
     const int group = textures.group_for(flat_tex);
     auto layer = [&](const MaterialRef& m, bool normal) -> float {

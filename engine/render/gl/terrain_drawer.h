@@ -48,7 +48,8 @@ private:
         MaterialRef flat, steep, dug;
     };
     Gpu* find(const TerrainRenderer& r);
-    const Looks& looks(const TerrainRenderer& r);
+    // `r`'s own materials, else the drawer's defaults; returned by value, so terrains never share one.
+    Looks looks(const TerrainRenderer& r);
 
     std::unordered_map<const Terrain*, Gpu> gpu_;
     Looks defaults_;

@@ -1,0 +1,95 @@
+// Values from files, the UI or players may be anything: a bad one given to a physics setter is
+// reported by name and the old value stays, so one typo never puts NaN into the world.
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/object.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/physics_objects.h"
+#include "tests/support/log_recorder.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using eng::Object;
+using eng::vec3;
+
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class BadValuesTest : public test::SceneFixture {};
+
+TEST_F(BadValuesTest, SetterReportsTheValueByNameAndKeepsTheOldOne) {
+    struct Case {
+        const char* message;                 // what the log line says
+        std::function<void(Object&)> apply;  // the bad call
+        std::function<bool(Object&)> kept;   // the old value is still there
+    };
+    auto box = [](Object& o) { return o.get_component<eng::BoxCollider>(); };
+    auto ball = [](Object& o) { return o.get_component<eng::SphereCollider>(); };
+    auto capsule = [](Object& o) { return o.get_component<eng::CapsuleCollider>(); };
+    auto body = [](Object& o) { return o.get_component<eng::Rigidbody>(); };
+    const Case cases[] = {
+        {"BoxCollider center must be finite, ignored", [&](Object& o) { box(o)->set_center(vec3(kNan, 0, 0)); },
+         [&](Object& o) { return box(o)->center() == vec3(0); }},
+        {"BoxCollider size must be finite and not negative, ignored",
+         [&](Object& o) { box(o)->set_size(vec3(1, -1, 1)); }, [&](Object& o) { return box(o)->size() == vec3(1); }},
+        {"BoxCollider size must be finite and not negative, ignored",
+         [&](Object& o) { box(o)->set_size(vec3(1, kInf, 1)); }, [&](Object& o) { return box(o)->size() == vec3(1); }},
+        {"SphereCollider center must be finite, ignored", [&](Object& o) { ball(o)->set_center(vec3(0, kInf, 0)); },
+         [&](Object& o) { return ball(o)->center() == vec3(0); }},
+        {"SphereCollider radius must be finite and not negative, ignored", [&](Object& o) { ball(o)->set_radius(kNan); },
+         [&](Object& o) { return ball(o)->radius() == 0.5f; }},
+        {"SphereCollider radius must be finite and not negative, ignored", [&](Object& o) { ball(o)->set_radius(-2); },
+         [&](Object& o) { return ball(o)->radius() == 0.5f; }},
+        {"CapsuleCollider center must be finite, ignored",
+         [&](Object& o) { capsule(o)->set_center(vec3(0, 0, kNan)); },
+         [&](Object& o) { return capsule(o)->center() == vec3(0); }},
+        {"CapsuleCollider radius must be finite and not negative, ignored",
+         [&](Object& o) { capsule(o)->set_radius(-1); }, [&](Object& o) { return capsule(o)->radius() == 0.5f; }},
+        {"CapsuleCollider height must be finite and not negative, ignored",
+         [&](Object& o) { capsule(o)->set_height(kInf); }, [&](Object& o) { return capsule(o)->height() == 2; }},
+        {"CapsuleCollider direction must be 0, 1 or 2, ignored", [&](Object& o) { capsule(o)->set_direction(3); },
+         [&](Object& o) { return capsule(o)->direction() == 1; }},
+        {"Rigidbody collisionDetection must be 0 (discrete) or 1 (continuous speculative), ignored",
+         [&](Object& o) { body(o)->set_collision_detection(static_cast<eng::CollisionDetection>(5)); },
+         [&](Object& o) { return body(o)->collision_detection() == eng::CollisionDetection::Discrete; }},
+        {"/Thing: AddForce with a non-finite value, ignored", [&](Object& o) { body(o)->AddForce(vec3(kNan)); },
+         [&](Object& o) { return body(o)->velocity() == vec3(0); }},
+        {"/Thing: AddTorque with a non-finite value, ignored", [&](Object& o) { body(o)->AddTorque(vec3(0, kInf, 0)); },
+         [&](Object& o) { return body(o)->angular_velocity() == vec3(0); }},
+        {"AddExplosionForce with a non-finite value, ignored",
+         [&](Object& o) { body(o)->AddExplosionForce(100, vec3(kNan), 10); },
+         [&](Object& o) { return body(o)->velocity() == vec3(0); }},
+        {"MovePosition with a non-finite value, ignored", [&](Object& o) { body(o)->MovePosition(vec3(kInf)); },
+         [&](Object& o) { return o.transform().position() == vec3(0, 5, 0); }},
+        {"MoveRotation with a non-finite value, ignored",
+         [&](Object& o) { body(o)->MoveRotation(eng::quat(kNan, 0, 0, 0)); },
+         [&](Object& o) { return o.transform().rotation() == eng::quat(1, 0, 0, 0); }},
+        {"gravity must be finite, ignored",
+         [&](Object&) { eng::PhysicsWorld::of(scene()).set_gravity(vec3(0, kNan, 0)); },
+         [&](Object&) { return eng::PhysicsWorld::of(scene()).gravity() == vec3(0, -9.81f, 0); }},
+    };
+    for (const Case& c : cases) {
+        new_scene();
+        Object* o = scene().create_object("Thing");
+        o->transform().set_position(vec3(0, 5, 0));
+        o->add_component<eng::BoxCollider>();
+        o->add_component<eng::SphereCollider>();
+        o->add_component<eng::CapsuleCollider>();
+        o->add_component<eng::Rigidbody>()->set_use_gravity(false);
+        run_physics_steps(1);
+        test::LogRecorder log;
+        c.apply(*o);
+        run_physics_steps(1);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.message});
+        EXPECT_TRUE(c.kept(*o)) << c.message;
+    }
+}
+
+}  // namespace
