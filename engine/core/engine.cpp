@@ -1,7 +1,6 @@
 #include "engine/core/engine.h"
 
-#include <cassert>
-
+#include "engine/core/check.h"
 #include "engine/core/scene.h"
 
 namespace eng {
@@ -11,7 +10,7 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine() {
-    assert(!g_current && "one engine at a time");
+    RUBBLE_ASSERT(!g_current, "one engine at a time");
     g_current = this;
 }
 
@@ -30,7 +29,7 @@ Engine::~Engine() {
 }
 
 Engine& engine() {
-    assert(g_current && "no engine");
+    RUBBLE_ASSERT(g_current, "no engine");
     return *g_current;
 }
 

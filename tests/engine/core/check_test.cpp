@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/check.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "tests/support/scene_fixture.h"
@@ -31,6 +32,12 @@ TEST_F(CheckDeathTest, EngineInvariantsAbortInThisBuild) {
     eng::Object* parent = scene().create_object("Parent");
     eng::Object* child = scene().create_object("Child", &parent->transform());
     EXPECT_DEATH(parent->transform().set_parent(&child->transform()), "cannot become its own descendant");
+}
+
+TEST(CheckNoEngineDeathTest, ReachingTheEngineWhenNoneRunsAborts) {
+    if (!RUBBLE_ASSERTS) GTEST_SKIP() << "built with RUBBLE_ASSERTS off";
+    ASSERT_FALSE(eng::has_engine());
+    EXPECT_DEATH(eng::engine(), "no engine");
 }
 
 TEST(Check, HoldingAssertionEvaluatesItsConditionOnceOrNeverWhenOff) {
