@@ -29,6 +29,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -45,7 +46,6 @@
 #include "game/destruction/Explosion.h"
 #include "game/register_game.h"
 #include "game/settings/scenesettings.h"
-#include "shared/make_engine.h"
 #include "shared/welded_tower.h"
 
 namespace {
@@ -84,7 +84,7 @@ struct Level {
     std::unique_ptr<eng::Engine> engine;
     Level() {
         game::register_game();
-        engine = shared::make_engine();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         auto* settings = s.create_object("Settings")->add_component<game::scenesettings>();
@@ -621,7 +621,7 @@ BENCHMARK(BM_TowerStands)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TowerBullet(benchmark::State& state) {
     for (auto _ : state) {
-        const std::unique_ptr<eng::Engine> owned_engine = shared::make_engine();
+        const std::unique_ptr<eng::Engine> owned_engine = eng::make_engine();
         eng::Engine& engine = *owned_engine;
         engine.set_scene(std::make_unique<eng::Scene>("bare"));
         RawTower raw(eng::PhysicsWorld::of(engine.scene()).bullet());

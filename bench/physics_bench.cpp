@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -27,7 +28,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "shared/ball_pit.h"
-#include "shared/make_engine.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std
 
 // An engine with one empty scene and a static ground whose top is y = 0.
 struct World {
-    std::unique_ptr<eng::Engine> engine = shared::make_engine();
+    std::unique_ptr<eng::Engine> engine = eng::make_engine();
     explicit World(float ground_size) {
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         engine->time().set_scale(1);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/app/register_engine.h"
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -38,7 +39,6 @@
 #include "engine/render/render_world.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/terrain/terrain.h"
-#include "shared/make_engine.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::vector<eng::MeshRef> pieces(const std::string& pack, int detail) {
 struct DebrisField {
     DebrisField() {
         eng::register_engine();
-        engine = shared::make_engine();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         eng::Object* cam = s.create_object("Camera");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -14,13 +15,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
-#include "shared/make_engine.h"
 
 namespace {
 
 struct Level {
     Level() {
-        engine = shared::make_engine();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         eng::Object* ground = s.create_object("Ground");

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -28,7 +29,6 @@
 #include "game/destruction/TerrainController.h"
 #include "game/register_game.h"
 #include "game/settings/scenesettings.h"
-#include "shared/make_engine.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr double kFrame = 1.0 / 60;
 struct Level {
     explicit Level(bool ground_effects) {
         game::register_game();
-        engine = shared::make_engine();
+        engine = eng::make_engine();
         engine->set_scene(std::make_unique<eng::Scene>("bench"));
         eng::Scene& s = engine->scene();
         auto* settings = s.create_object("Settings")->add_component<game::scenesettings>();

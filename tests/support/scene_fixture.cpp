@@ -1,12 +1,12 @@
 #include "tests/support/scene_fixture.h"
 
+#include "engine/app/services.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
-#include "shared/make_engine.h"
 
 namespace test {
 
-SceneFixture::SceneFixture(void (*register_types)()) : engine_(shared::make_engine()) {
+SceneFixture::SceneFixture(void (*register_types)()) : engine_(eng::make_engine()) {
     register_types();
     new_scene();
 }

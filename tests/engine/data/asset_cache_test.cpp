@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/data/assets.h"
 #include "engine/data/mesh.h"
-#include "shared/make_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(AssetCache, ASecondEngineDoesNotSeeTheFirstOnesAssets) {
     eng::set_asset_dirs(tmp.path(), tmp / "gen");
     write_piece_pack(tmp / "p.meshpack", 3);
     {
-        const auto first = shared::make_engine();
+        const auto first = eng::make_engine();
         const eng::MeshRef piece = eng::load_mesh("p.meshpack#piece");
         EXPECT_EQ(eng::load_mesh("p.meshpack#piece"), piece) << "one engine reads a pack once";
         write_piece_pack(tmp / "p.meshpack", 6);
@@ -42,7 +42,7 @@ TEST(AssetCache, ASecondEngineDoesNotSeeTheFirstOnesAssets) {
         first->assets().put("left over", std::make_shared<int>(1));
     }
     {
-        const auto second = shared::make_engine();
+        const auto second = eng::make_engine();
         EXPECT_EQ(eng::load_mesh("p.meshpack#piece")->positions.size(), 6u);
         EXPECT_EQ(second->assets().find<int>("left over"), nullptr);
     }
