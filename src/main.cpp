@@ -1,19 +1,39 @@
 // The rubble executable: options, game registration, then the engine's run.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/app/app.h"
-#include "engine/app/window/window_runner.h"
+#include "engine/app/backends.h"
+#include "engine/app/window/sdl_clipboard.h"
+#include "engine/app/window/sdl_window.h"
+#include "engine/app/window/touch_screen.h"
 #include "engine/audio/al/openal_device.h"
 #include "engine/audio/audio_device.h"
-#include "engine/input/control_scheme.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
 #include "engine/ui/imgui/imgui_ui.h"
 #include "game/register_game.h"
+
+namespace {
+
+// The window, OpenGL, the ImGui UI, OpenAL (silence without an output), the system clipboard.
+eng::Backends desktop_backends() {
+    eng::Backends b = eng::null_backends();
+    b.window = eng::make_sdl_window();
+    b.renderer = [] { return std::make_unique<eng::gl::GlRenderer>(); };
+    b.ui = eng::make_imgui_ui();
+    if (auto audio = eng::al::open_audio()) b.audio = std::move(audio);
+    b.clipboard = std::make_shared<eng::SdlClipboard>();
+    b.touch_screen = eng::touch_screen_present;
+    return b;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // "rubble store ..." shows and edits the key-value store.
@@ -54,12 +74,5 @@ int main(int argc, char** argv) {
     if (windowed) opt.fullscreen = false;
 
     game::register_game();
-    // A window and sound unless headless; the engine falls back to silence without a device.
-    eng::set_window_runner(eng::sdl_window_runner());
-    eng::install_imgui_ui();
-    if (!opt.headless) eng::set_touch_screen_probe(eng::touch_screen_present);
-    if (!opt.headless) eng::al::open_audio();
-    const int code = eng::run_app(opt);
-    eng::set_audio_device(nullptr);
-    return code;
+    return static_cast<int>(eng::run_app(opt, opt.headless ? eng::null_backends() : desktop_backends()));
 }

@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/app/automation.h"
+#include "engine/app/backends.h"
 #include "engine/app/dump.h"
 #include "engine/app/services.h"
+#include "engine/app/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -20,30 +23,24 @@
 namespace eng {
 
 namespace {
-WindowRunner& window_runner() {
-    static WindowRunner r;
-    return r;
-}
-std::function<void(const std::string&)>& screenshot_writer() {
-    static std::function<void(const std::string&)> w;
-    return w;
-}
 // The first level: build index 2 (0 boot, 1 main menu, 2 and up levels).
 constexpr int kFirstLevel = 2;
 }  // namespace
 
-void set_window_runner(WindowRunner runner) { window_runner() = std::move(runner); }
-void set_screenshot_writer(std::function<void(const std::string&)> writer) { screenshot_writer() = std::move(writer); }
-
-int run_app(const AppOptions& opt) {
+ExitCode run_app(const AppOptions& opt, const Backends& given) {
+    // Headless means no device of any kind, whatever the executable links.
+    const Backends backends = opt.headless ? null_backends() : given;
     const std::unique_ptr<Engine> owned_engine = make_engine();
     Engine& engine = *owned_engine;
+    if (backends.audio) engine.set_audio_device(backends.audio);
+    if (backends.clipboard) engine.set_clipboard(backends.clipboard);
     if (opt.seed) engine.random().set_seed(*opt.seed);
     try {
-        apply_control_scheme(engine.input(), choose_control_scheme(opt.controls, has_touch_screen()));
+        const bool touch_screen = backends.touch_screen && backends.touch_screen();
+        apply_control_scheme(engine.input(), choose_control_scheme(opt.controls, touch_screen));
     } catch (const std::invalid_argument& e) {
         log_error(e.what());
-        return 2;
+        return ExitCode::BadStart;
     }
     const std::filesystem::path store_file = opt.store.empty() ? default_store_path() : std::filesystem::path(opt.store);
     engine.set_store(Store::open(store_file));
@@ -55,7 +52,7 @@ int run_app(const AppOptions& opt) {
         if (!opt.script.empty()) script = Script::load(opt.script);
     } catch (const ScriptError& e) {
         log_error(e.what());
-        return 3;
+        return ExitCode::BadScript;
     }
 
     try {
@@ -70,7 +67,7 @@ int run_app(const AppOptions& opt) {
             if (index >= engine.scenes().scene_count()) {
                 log_error("no scene with build index " + std::to_string(index) + " (the build list has " +
                           std::to_string(engine.scenes().scene_count()) + ")");
-                return 2;
+                return ExitCode::BadStart;
             }
             engine.scenes().load_now(index);
         } else {
@@ -78,11 +75,11 @@ int run_app(const AppOptions& opt) {
         }
     } catch (const LoadError& e) {
         log_error(e.what());
-        return 2;
+        return ExitCode::BadStart;
     }
 
     int64_t frames = 0;
-    int code = 0;
+    ExitCode code = ExitCode::Ok;
     bool script_done = !script;
     // Decides, before each frame, whether to run it.
     auto before_frame = [&]() -> bool {
@@ -93,11 +90,11 @@ int run_app(const AppOptions& opt) {
                 script_done = !script->before_frame(engine);
             } catch (const ScriptError& e) {
                 log_error(e.what());
-                code = 3;
+                code = ExitCode::BadScript;
                 return false;
             } catch (const std::exception& e) {
                 log_error(std::string("script: ") + e.what());
-                code = 3;
+                code = ExitCode::BadScript;
                 return false;
             }
             if (script->quit_requested()) return false;
@@ -108,15 +105,11 @@ int run_app(const AppOptions& opt) {
         return true;
     };
 
-    if (!opt.headless && window_runner()) {
-        // Script screenshots go to the window backend, once its window is open.
-        if (script)
-            script->screenshot = [](const std::string& file) {
-                if (!screenshot_writer()) throw std::runtime_error("no window is open for screenshot " + file);
-                screenshot_writer()(file);
-            };
-        const int rc = window_runner()(engine, opt, before_frame);
-        if (rc != 0) return rc;
+    if (backends.window) {
+        WindowBackend& window = *backends.window;
+        if (script) script->screenshot = [&window](const std::string& file) { window.screenshot(file); };
+        const ExitCode rc = window.run(engine, opt, backends, before_frame);
+        if (rc != ExitCode::Ok) return rc;
     } else {
         if (!opt.headless) log_info("no window backend in this build: running headless");
         const int64_t limit = (opt.frames < 0 && !script) ? 60 : -1;
@@ -131,7 +124,7 @@ int run_app(const AppOptions& opt) {
             write_dump(engine, opt.dump);
         } catch (const std::runtime_error& e) {
             log_error(e.what());
-            return code ? code : 4;
+            return code != ExitCode::Ok ? code : ExitCode::DumpFailed;
         }
     }
     return code;

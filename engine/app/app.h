@@ -1,13 +1,10 @@
 #pragma once
 // Runs the game: options, the frame loop (headless on a simulated clock, or in a window).
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace eng {
-
-class Engine;
 
 struct AppOptions {
     bool headless = false;
@@ -25,17 +22,21 @@ struct AppOptions {
     int height = 720;
 };
 
-// A window backend: opens the window, feeds input, draws, and runs frames until asked to stop.
-// Returns false (with a message) when no window can be opened.
-using WindowRunner = std::function<int(Engine& engine, const AppOptions& options,
-                                       const std::function<bool()>& before_frame)>;
-// Set by the executable when it has a window backend.
-void set_window_runner(WindowRunner runner);
-// Set by the window backend while its window is open: writes a PNG of what the window shows
-// (throws std::runtime_error naming the file when it cannot). Empty: no window.
-void set_screenshot_writer(std::function<void(const std::string& file)> writer);
+// What run_app returns. The numbers are part of the command line: scripts and the tests read them.
+enum class ExitCode : int {
+    Ok = 0,
+    BadStart = 2,        // unknown control scheme, no such scene, or a scene that does not load
+    BadScript = 3,       // a script that does not load, or a line of it that fails
+    DumpFailed = 4,      // the dump file cannot be written
+    NoVideo = 5,         // no window can be opened
+    NoOpenGL = 6,        // no OpenGL 3.3 core context
+    RendererFailed = 7,  // the renderer did not start or failed while drawing
+};
 
-// The whole run: store, remote config, first scene, the loop, script and dump. Returns the exit code.
-int run_app(const AppOptions& options);
+struct Backends;
+
+// The whole run: store, remote config, first scene, the loop, script and dump. Headless runs use
+// null_backends() whatever `backends` holds.
+ExitCode run_app(const AppOptions& options, const Backends& backends);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/app/services.h"
 
 #include "engine/app/main_camera.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_cache.h"
 #include "engine/data/template_library.h"
@@ -8,6 +9,7 @@
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/ui/clipboard.h"
 
 namespace eng {
 
@@ -18,6 +20,9 @@ void install_services(Engine& engine) {
     engine.set_templates(std::make_shared<TemplateLibrary>());
     engine.set_assets(std::make_shared<AssetCache>());
     engine.set_scenes(std::make_shared<SceneManager>(engine));
+    // Silent and in memory until the app plugs in its backends.
+    engine.set_audio_device(std::make_shared<NullAudioDevice>());
+    engine.set_clipboard(std::make_shared<MemoryClipboard>());
     // Remote values that arrived are handed over before the frame; a finished background load
     // swaps the scene after it, then input starts its next frame.
     engine.add_frame_start([&engine] { engine.remote_config().poll(); });

@@ -1,7 +1,5 @@
 #pragma once
-// A sound backend (OpenAL); without one the engine is silent and sources only keep their state.
-#include <memory>
-
+// A sound backend (OpenAL), handed to the engine by the app; the silent one keeps only the state.
 namespace eng {
 
 class AudioWorld;
@@ -13,8 +11,10 @@ public:
     virtual void update(const AudioWorld& world) = 0;
 };
 
-// Installs the process's audio device (nullptr: silence). The device lives until replaced.
-void set_audio_device(std::unique_ptr<AudioDevice> device);
-AudioDevice* audio_device();
+// No sound: headless runs, tests, and machines without an output.
+class NullAudioDevice final : public AudioDevice {
+public:
+    void update(const AudioWorld&) override {}
+};
 
 }  // namespace eng

@@ -7,16 +7,6 @@
 
 namespace eng {
 
-namespace {
-std::unique_ptr<AudioDevice>& device() {
-    static std::unique_ptr<AudioDevice> d;
-    return d;
-}
-}  // namespace
-
-void set_audio_device(std::unique_ptr<AudioDevice> d) { device() = std::move(d); }
-AudioDevice* audio_device() { return device().get(); }
-
 AudioWorld& AudioWorld::of(Scene& scene) {
     if (AudioWorld* w = scene.system<AudioWorld>()) return *w;
     AudioWorld& w = scene.add_system(std::make_unique<AudioWorld>());
@@ -40,11 +30,12 @@ ListenerPose AudioWorld::listener_pose() const {
 AudioWorld::~AudioWorld() {
     // The scene is going: its sources have left, so the device stops every voice it still has.
     scene_ = nullptr;
-    if (AudioDevice* d = audio_device()) d->update(*this);
+    if (has_engine()) engine().audio_device().update(*this);
 }
 
 void AudioWorld::late_frame() {
-    if (AudioDevice* d = audio_device()) d->update(*this);
+    // A scene run without an engine (some tests) has no device to hear it.
+    if (has_engine()) engine().audio_device().update(*this);
 }
 
 }  // namespace eng

@@ -25,6 +25,8 @@ Engine::~Engine() {
     remote_.reset();
     store_.reset();
     input_.reset();
+    clipboard_.reset();
+    audio_.reset();
     g_current = nullptr;
 }
 

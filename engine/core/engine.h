@@ -17,6 +17,8 @@ class RemoteConfig;
 class SceneManager;
 class TemplateLibrary;
 class AssetCache;
+class AudioDevice;
+class Clipboard;
 
 // One per process (tests make one per test). Owns the active scene and the services.
 // Services live in the layers above core: the app builds them (engine/app/services.h) and hands
@@ -39,6 +41,9 @@ public:
     // Assets loaded by this engine, shared by its scenes until the engine goes.
     AssetCache& assets() { return *assets_; }
     bool has_assets() const { return assets_ != nullptr; }
+    // The backends the app plugged in: what sources play through, what text fields copy to.
+    AudioDevice& audio_device() { return *audio_; }
+    Clipboard& clipboard() { return *clipboard_; }
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
 
@@ -49,6 +54,8 @@ public:
     void set_templates(std::shared_ptr<TemplateLibrary> s) { templates_ = std::move(s); }
     void set_assets(std::shared_ptr<AssetCache> s) { assets_ = std::move(s); }
     void set_scenes(std::shared_ptr<SceneManager> s) { scenes_ = std::move(s); }
+    void set_audio_device(std::shared_ptr<AudioDevice> d) { audio_ = std::move(d); }
+    void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
     // Service work at the frame's edges, in the order added: before the clock advances, and
     // after removals (app use).
     void add_frame_start(std::function<void()> f) { frame_start_.push_back(std::move(f)); }
@@ -77,6 +84,8 @@ private:
     std::shared_ptr<TemplateLibrary> templates_;
     std::shared_ptr<AssetCache> assets_;
     std::shared_ptr<SceneManager> scenes_;
+    std::shared_ptr<AudioDevice> audio_;
+    std::shared_ptr<Clipboard> clipboard_;
     std::vector<std::function<void()>> frame_start_;
     std::vector<std::function<void()>> frame_end_;
     std::unique_ptr<Scene> scene_;

@@ -6,13 +6,6 @@
 
 namespace eng {
 
-namespace {
-std::function<bool()>& probe() {
-    static std::function<bool()> p;
-    return p;
-}
-}  // namespace
-
 ControlScheme choose_control_scheme(const std::string& option, bool touch_screen) {
     if (option == "desktop") return ControlScheme::Desktop;
     if (option == "touch") return ControlScheme::Touch;
@@ -32,9 +25,5 @@ ControlScheme control_scheme(const Input& input) {
 const char* control_scheme_name(ControlScheme scheme) {
     return scheme == ControlScheme::Touch ? "touch" : "desktop";
 }
-
-void set_touch_screen_probe(std::function<bool()> p) { probe() = std::move(p); }
-
-bool has_touch_screen() { return probe() ? probe()() : false; }
 
 }  // namespace eng

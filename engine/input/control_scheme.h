@@ -1,7 +1,6 @@
 #pragma once
 // The two control schemes: desktop (mouse and keyboard, pointer lock) and touch (on-screen
 // controls, where a held left mouse button counts as a touch).
-#include <functional>
 #include <string>
 
 namespace eng {
@@ -19,9 +18,5 @@ void apply_control_scheme(Input& input, ControlScheme scheme);
 ControlScheme control_scheme(const Input& input);
 // "desktop" or "touch".
 const char* control_scheme_name(ControlScheme scheme);
-
-// Asks the window backend whether the machine has a touch screen; false when none is set.
-void set_touch_screen_probe(std::function<bool()> probe);
-bool has_touch_screen();
 
 }  // namespace eng

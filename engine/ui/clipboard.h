@@ -1,14 +1,25 @@
 #pragma once
-// The system clipboard as text fields use it; in memory until a window backend connects it.
-#include <functional>
+// The clipboard text fields copy to and paste from, handed to the engine by the app.
 #include <string>
 
 namespace eng {
 
-// UTF-8 text on the clipboard (empty when there is none).
-std::string clipboard_text();
-void set_clipboard_text(const std::string& text);
-// The window backend's clipboard; unset functions fall back to the in-memory one.
-void set_clipboard_backend(std::function<std::string()> get, std::function<void(const std::string&)> set);
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // UTF-8 text on the clipboard (empty when there is none).
+    virtual std::string text() = 0;
+    virtual void set_text(const std::string& text) = 0;
+};
+
+// Kept in this process only: the clipboard of headless runs and tests.
+class MemoryClipboard final : public Clipboard {
+public:
+    std::string text() override { return text_; }
+    void set_text(const std::string& text) override { text_ = text; }
+
+private:
+    std::string text_;
+};
 
 }  // namespace eng

@@ -1,7 +1,6 @@
 target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/activator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canvas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rect_transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_draw.cpp

@@ -392,8 +392,8 @@ void InputField::select_all() {
 }
 void InputField::copy() const {
     if (has_selection())
-        set_clipboard_text(text_.substr(static_cast<size_t>(selection_begin()),
-                                        static_cast<size_t>(selection_end() - selection_begin())));
+        engine().clipboard().set_text(text_.substr(static_cast<size_t>(selection_begin()),
+                                                   static_cast<size_t>(selection_end() - selection_begin())));
 }
 void InputField::cut() {
     if (!has_selection() || !interactable) return;
@@ -403,7 +403,7 @@ void InputField::cut() {
 }
 void InputField::paste() {
     // One line only: line breaks in the pasted text become spaces, then the content type filters.
-    std::string t = clipboard_text();
+    std::string t = engine().clipboard().text();
     for (char& c : t)
         if (c == '\n' || c == '\r') c = ' ';
     type_text(t);

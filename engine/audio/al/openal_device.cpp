@@ -155,7 +155,7 @@ private:
 
 }  // namespace
 
-bool open_audio() {
+std::unique_ptr<AudioDevice> open_audio() {
     // The sound libraries print their own complaints while probing for outputs; the player gets one line.
     ALCdevice* device = nullptr;
     {
@@ -164,17 +164,16 @@ bool open_audio() {
     }
     if (!device) {
         log_warning("no audio device: the game runs without sound");
-        return false;
+        return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         log_warning("the audio device could not be started: the game runs without sound");
-        return false;
+        return nullptr;
     }
-    set_audio_device(std::make_unique<OpenAlDevice>(device, context));
-    return true;
+    return std::make_unique<OpenAlDevice>(device, context);
 }
 
 }  // namespace eng::al

@@ -1,6 +1,5 @@
-# rubble_gl: the OpenGL renderer and the SDL2 window that shows it. Only the executable links it;
-# the core and its tests run without it.
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# rubble_gl: the OpenGL renderer. Only the executable and the render benchmark link it; the core
+# and its tests run without it.
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(rubble_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
@@ -9,7 +8,5 @@ add_library(rubble_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/render_targets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terrain_drawer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/texture_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../../app/window/window_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../../app/window/window_runner.cpp)
-target_link_libraries(rubble_gl PUBLIC rubble_engine PkgConfig::SDL2 PkgConfig::EPOXY PRIVATE rubble_warnings)
+  ${CMAKE_CURRENT_LIST_DIR}/texture_store.cpp)
+target_link_libraries(rubble_gl PUBLIC rubble_engine PkgConfig::EPOXY PRIVATE rubble_warnings)

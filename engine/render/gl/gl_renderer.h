@@ -13,6 +13,7 @@
 #include "engine/render/gl/terrain_drawer.h"
 #include "engine/render/gl/texture_store.h"
 #include "engine/render/image_file.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 class Scene;
@@ -29,22 +30,18 @@ struct RenderStats {
     double submit_ms = 0;   // CPU time issuing GL calls (GL may work on after)
 };
 
-class GlRenderer {
+class GlRenderer final : public Renderer {
 public:
     // Needs a current GL 3.3 core context. Throws RenderError (a shader file missing or broken).
     GlRenderer();
-    ~GlRenderer();
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws the scene (nullptr: a black image) at width x height pixels into the final image and
-    // leaves the final image bound for drawing, so that UI can be drawn over it.
-    void render(Scene* scene, int width, int height);
-    // Copies the final image onto the window's framebuffer (scaled to its size).
-    void present(int window_width, int window_height);
-    // The final image as last drawn (UI included when it was drawn over it); empty before a frame.
-    PixelImage read_image();
-    bool has_image() const { return targets_.width() > 0 && frames_ > 0; }
+    void render(Scene* scene, int width, int height) override;
+    void present(int window_width, int window_height) override;
+    PixelImage read_image() override;
+    bool has_image() const override { return targets_.width() > 0 && frames_ > 0; }
     const RenderStats& stats() const { return stats_; }
 
 private:

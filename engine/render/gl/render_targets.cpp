@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/render/gl/render_error.h"
+#include "engine/render/render_error.h"
 
 namespace eng::gl {
 

@@ -5,7 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/data/assets.h"
-#include "engine/render/gl/render_error.h"
+#include "engine/render/render_error.h"
 
 namespace eng::gl {
 

@@ -1,5 +1,5 @@
 # rubble_imgui: the UI drawn with Dear ImGui over the window's 3D frame. Only the executable
-# links it; rubble_imgui_null stands in where there is no window.
+# links it; elsewhere the backends record holds the null UI.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 add_library(rubble_imgui STATIC
@@ -10,6 +10,4 @@ add_library(rubble_imgui STATIC
 find_library(RUBBLE_IMGUI_STB_LIBRARY stb REQUIRED)
 target_link_libraries(rubble_imgui
   PUBLIC rubble_engine PkgConfig::IMGUI
-  PRIVATE rubble_gl PkgConfig::FREETYPE ${RUBBLE_IMGUI_STB_LIBRARY} rubble_warnings)
-add_library(rubble_imgui_null STATIC ${CMAKE_CURRENT_LIST_DIR}/imgui_ui_null.cpp)
-target_link_libraries(rubble_imgui_null PUBLIC rubble_engine PRIVATE rubble_warnings)
+  PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::FREETYPE ${RUBBLE_IMGUI_STB_LIBRARY} rubble_warnings)

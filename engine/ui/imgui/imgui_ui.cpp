@@ -6,12 +6,10 @@
 
 #include <memory>
 
-#include "engine/app/window/window_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/imgui/ui_fonts.h"
 #include "engine/ui/imgui/ui_painter.h"
@@ -19,14 +17,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
+#include "engine/ui/window_ui.h"
 
 namespace eng {
 
 namespace {
 
-class ImguiUi {
+class ImguiUi final : public WindowUi {
 public:
-    void open(SDL_Window* window) {
+    void opened(SDL_Window* window, void*) override {
         window_ = window;
         IMGUI_CHECKVERSION();
         context_ = ImGui::CreateContext();
@@ -44,18 +43,10 @@ public:
         painter_->set_textures([this](const std::string& path) {
             return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures_.get(path)));
         });
-        set_clipboard_backend(
-            [] {
-                char* t = SDL_GetClipboardText();
-                std::string s = t ? t : "";
-                SDL_free(t);
-                return s;
-            },
-            [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
         SDL_StopTextInput();
     }
 
-    bool event(const SDL_Event& e) {
+    bool event(const SDL_Event& e) override {
         if (e.type == SDL_TEXTINPUT) {
             engine().input().text_event(e.text.text);
             return true;
@@ -63,7 +54,7 @@ public:
         return false;
     }
 
-    void draw(int width, int height) {
+    void draw_ui(int width, int height) override {
         if (!context_ || !engine().has_scene()) return;
         ImGui::SetCurrentContext(context_);
         const UiDrawList list = build_ui_draw_list(engine().scene(), engine().time().real());
@@ -86,8 +77,7 @@ public:
         fonts_->end_frame();
     }
 
-    void close() {
-        set_clipboard_backend(nullptr, nullptr);
+    void closing() override {
         if (!context_) return;
         ImGui::SetCurrentContext(context_);
         textures_.clear();
@@ -131,20 +121,6 @@ private:
 
 }  // namespace
 
-bool touch_screen_present() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const bool touch = SDL_GetNumTouchDevices() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return touch;
-}
-
-void install_imgui_ui() {
-    auto ui = std::make_shared<ImguiUi>();
-    WindowHooks& h = window_hooks();
-    h.opened = [ui](SDL_Window* w, void*) { ui->open(w); };
-    h.event = [ui](const SDL_Event& e) { return ui->event(e); };
-    h.draw_ui = [ui](int w, int hgt) { ui->draw(w, hgt); };
-    h.closing = [ui] { ui->close(); };
-}
+std::shared_ptr<WindowUi> make_imgui_ui() { return std::make_shared<ImguiUi>(); }
 
 }  // namespace eng

@@ -1,13 +1,12 @@
 #pragma once
 // The UI drawn with Dear ImGui over the 3D frame in the desktop window.
+#include <memory>
+
 namespace eng {
 
-// Joins the window backend through its hooks: draws every canvas after the scene, feeds typed
-// text to the field being edited, and connects the system clipboard. Call before the window
-// opens; the null build does nothing.
-void install_imgui_ui();
-// Whether the machine has a touch screen, asked of SDL's video part (started for the question and
-// stopped again); false without a display. The touch scheme is the default where it is true.
-bool touch_screen_present();
+class WindowUi;
+
+// Draws every canvas after the scene and feeds typed text to the field being edited.
+std::shared_ptr<WindowUi> make_imgui_ui();
 
 }  // namespace eng

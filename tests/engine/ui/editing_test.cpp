@@ -174,7 +174,7 @@ TEST_F(Editing, AFieldEditsAtTheCaretWithSelectionAndClipboard) {
     engine().input().key_event("left shift", false);
     EXPECT_TRUE(f->has_selection());
     chord("left ctrl", "c");
-    EXPECT_EQ(eng::clipboard_text(), "ube");
+    EXPECT_EQ(engine().clipboard().text(), "ube");
     chord("left ctrl", "x");
     EXPECT_EQ(f->text(), "¡R");
     chord("left ctrl", "v");
@@ -228,7 +228,7 @@ TEST_F(Editing, TypedTextThatIsNotANumberNeverBreaksANumberField) {
         EXPECT_EQ(f->is_valid_number(), c.valid) << "typed " << c.typed;
         // Pasting the same goes through the same filter.
         chord("left ctrl", "a");
-        eng::set_clipboard_text(c.typed);
+        engine().clipboard().set_text(c.typed);
         chord("left ctrl", "v");
         EXPECT_EQ(f->text(), c.text) << "pasted " << c.typed;
     }

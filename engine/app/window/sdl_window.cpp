@@ -1,29 +1,29 @@
-#include "engine/app/window/window_runner.h"
+#include "engine/app/window/sdl_window.h"
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/app/backends.h"
 #include "engine/app/window/window_input.h"
+#include "engine/app/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/input/input.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/render_error.h"
+#include "engine/render/render_error.h"
+#include "engine/render/renderer.h"
 #include "engine/services/data_paths.h"
+#include "engine/ui/window_ui.h"
 
 namespace eng {
 
 namespace {
-
-constexpr int kNoVideo = 5;
-constexpr int kNoOpenGL = 6;
-constexpr int kRendererFailed = 7;
 
 // A player's screenshot: the pictures folder, named by the time it was taken.
 std::filesystem::path player_screenshot_path() {
@@ -60,10 +60,10 @@ public:
         SDL_Quit();
     }
 
-    int open(const AppOptions& opt) {
+    ExitCode open(const AppOptions& opt) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log_error(std::string("cannot open a window: ") + SDL_GetError());
-            return kNoVideo;
+            return ExitCode::NoVideo;
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -78,25 +78,25 @@ public:
         window_ = SDL_CreateWindow("Rubble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height, flags);
         if (!window_) {
             log_error(std::string("cannot open a window: ") + SDL_GetError());
-            return kNoVideo;
+            return ExitCode::NoVideo;
         }
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             log_error(std::string("this machine offers no OpenGL 3.3 core context, which Rubble needs (") +
                       SDL_GetError() + "); update the graphics driver or install Mesa");
-            return kNoOpenGL;
+            return ExitCode::NoOpenGL;
         }
         if (epoxy_gl_version() < 33) {
             log_error("this machine offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
                       std::to_string(epoxy_gl_version() % 10) + ", and Rubble needs 3.3 core");
-            return kNoOpenGL;
+            return ExitCode::NoOpenGL;
         }
         // Vsync on; adaptive where the driver has it.
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         set_icon(window_);
         log_info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        return 0;
+        return ExitCode::Ok;
     }
 
     SDL_Window* sdl() const { return window_; }
@@ -124,18 +124,34 @@ private:
     SDL_GLContext context_ = nullptr;
 };
 
-int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()>& before_frame) {
-    Window window;
-    if (const int rc = window.open(opt)) return rc;
-    std::unique_ptr<gl::GlRenderer> renderer;
-    try {
-        renderer = std::make_unique<gl::GlRenderer>();
-    } catch (const gl::RenderError& e) {
-        log_error(e.what());
-        return kRendererFailed;
+class SdlWindow final : public WindowBackend {
+public:
+    ExitCode run(Engine& engine, const AppOptions& opt, const Backends& backends,
+                 const std::function<bool()>& before_frame) override;
+
+    void screenshot(const std::string& file) override {
+        if (!write_screenshot_) throw std::runtime_error("no window is open for screenshot " + file);
+        write_screenshot_(file);
     }
-    WindowHooks& hooks = window_hooks();
-    if (hooks.opened) hooks.opened(window.sdl(), window.context());
+
+private:
+    // Set while the window is open.
+    std::function<void(const std::string& file)> write_screenshot_;
+};
+
+ExitCode SdlWindow::run(Engine& engine, const AppOptions& opt, const Backends& backends,
+                        const std::function<bool()>& before_frame) {
+    Window window;
+    if (const ExitCode rc = window.open(opt); rc != ExitCode::Ok) return rc;
+    std::unique_ptr<Renderer> renderer;
+    try {
+        renderer = backends.renderer();
+    } catch (const RenderError& e) {
+        log_error(e.what());
+        return ExitCode::RendererFailed;
+    }
+    WindowUi& ui = *backends.ui;
+    ui.opened(window.sdl(), window.context());
 
     int dw = 1, dh = 1;
     WindowScale scale;
@@ -153,20 +169,20 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
         write_png(file, renderer->read_image());
         log_info("screenshot " + file);
     };
-    set_screenshot_writer(write_screenshot);
+    write_screenshot_ = write_screenshot;
     engine.on_render = [&] {
         renderer->render(engine.has_scene() ? &engine.scene() : nullptr, dw, dh);
-        if (hooks.draw_ui) hooks.draw_ui(dw, dh);
+        ui.draw_ui(dw, dh);
     };
 
     bool quit = false;
     auto last = std::chrono::steady_clock::now();
     double dt = 1.0 / 60.0;
-    int code = 0;
+    ExitCode code = ExitCode::Ok;
     while (!quit && before_frame()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            if (hooks.event && hooks.event(ev)) continue;
+            if (ui.event(ev)) continue;
             if (ev.type == SDL_QUIT) {
                 quit = true;
             } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -190,9 +206,9 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
         }
         try {
             engine.run_frame(dt);
-        } catch (const gl::RenderError& e) {
+        } catch (const RenderError& e) {
             log_error(e.what());
-            code = kRendererFailed;
+            code = ExitCode::RendererFailed;
             break;
         }
         renderer->present(dw, dh);
@@ -201,20 +217,15 @@ int run_window(Engine& engine, const AppOptions& opt, const std::function<bool()
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    if (hooks.closing) hooks.closing();
+    ui.closing();
     engine.on_render = nullptr;
-    set_screenshot_writer(nullptr);
+    write_screenshot_ = nullptr;
     renderer.reset();
     return code;
 }
 
 }  // namespace
 
-WindowHooks& window_hooks() {
-    static WindowHooks h;
-    return h;
-}
-
-WindowRunner sdl_window_runner() { return run_window; }
+std::shared_ptr<WindowBackend> make_sdl_window() { return std::make_shared<SdlWindow>(); }
 
 }  // namespace eng

@@ -1,0 +1,18 @@
+#include "engine/app/backends.h"
+
+#include "engine/audio/audio_device.h"
+#include "engine/ui/clipboard.h"
+#include "engine/ui/window_ui.h"
+
+namespace eng {
+
+Backends null_backends() {
+    Backends b;
+    b.ui = std::make_shared<NullWindowUi>();
+    b.audio = std::make_shared<NullAudioDevice>();
+    b.clipboard = std::make_shared<MemoryClipboard>();
+    b.touch_screen = [] { return false; };
+    return b;
+}
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// The backends a run plugs in, as one record: the executable fills it, headless runs and tests use
+// the null one.
+#include <functional>
+#include <memory>
+
+namespace eng {
+
+class AudioDevice;
+class Clipboard;
+class Renderer;
+class WindowBackend;
+class WindowUi;
+
+struct Backends {
+    // Empty: no window, the frames run on a simulated clock.
+    std::shared_ptr<WindowBackend> window;
+    // Makes the renderer once the window's GL context is current; throws RenderError.
+    std::function<std::unique_ptr<Renderer>()> renderer;
+    std::shared_ptr<WindowUi> ui;
+    std::shared_ptr<AudioDevice> audio;
+    std::shared_ptr<Clipboard> clipboard;
+    // Whether the machine has a touch screen (the touch scheme is then the default).
+    std::function<bool()> touch_screen;
+};
+
+// No window, no renderer, the null UI, silence, an in-memory clipboard, no touch screen.
+Backends null_backends();
+
+}  // namespace eng
