@@ -7,8 +7,8 @@
 namespace eng {
 
 void register_audio() {
-    register_type<AudioSource>("AudioSource");
-    register_type<AudioListener>("AudioListener");
+    RUBBLE_REGISTER(AudioSource);
+    RUBBLE_REGISTER(AudioListener);
 }
 
 }  // namespace eng

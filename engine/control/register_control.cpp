@@ -9,10 +9,10 @@
 namespace eng {
 
 void register_control() {
-    register_type<FirstPersonController>("FirstPersonController");
-    register_type<MouseRotator>("MouseRotator");
-    register_type<Animator>("Animator");
-    register_type<ControlSchemeSwitch>("ControlSchemeSwitch");
+    RUBBLE_REGISTER(FirstPersonController);
+    RUBBLE_REGISTER(MouseRotator);
+    RUBBLE_REGISTER(Animator);
+    RUBBLE_REGISTER(ControlSchemeSwitch);
 }
 
 }  // namespace eng

@@ -136,6 +136,12 @@ const TypeInfo& register_type(const char* name) {
 
 }  // namespace eng
 
+// Registers a type under its own class name, so the scene-file name cannot drift from the class
+// (use it where the class is named without a namespace).
+#define RUBBLE_REGISTER(T) ::eng::register_type<T>(#T)
+// The same for a type whose fields and methods extend a registered base type.
+#define RUBBLE_REGISTER_DERIVED(T, Base) ::eng::register_type<T, Base>(#T)
+
 // Template definitions of value_io.h that need the registry.
 namespace eng {
 

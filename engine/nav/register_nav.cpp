@@ -11,8 +11,8 @@
 namespace eng {
 
 void register_nav() {
-    register_type<NavMeshSurface>("NavMeshSurface");
-    register_type<NavMeshAgent>("NavMeshAgent");
+    RUBBLE_REGISTER(NavMeshSurface);
+    RUBBLE_REGISTER(NavMeshAgent);
     add_dump_section([](nlohmann::json& d) {
         if (!engine().has_scene()) return;
         const NavWorld* w = engine().scene().system<NavWorld>();

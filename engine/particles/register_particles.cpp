@@ -5,6 +5,6 @@
 
 namespace eng {
 
-void register_particles() { register_type<ParticleSystem>("ParticleSystem"); }
+void register_particles() { RUBBLE_REGISTER(ParticleSystem); }
 
 }  // namespace eng

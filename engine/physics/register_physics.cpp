@@ -15,13 +15,13 @@ void register_physics() {
     static bool done = false;
     if (done) return;
     done = true;
-    register_type<Rigidbody>("Rigidbody");
-    register_type<Collider>("Collider");
-    register_type<BoxCollider, Collider>("BoxCollider");
-    register_type<SphereCollider, Collider>("SphereCollider");
-    register_type<CapsuleCollider, Collider>("CapsuleCollider");
-    register_type<MeshCollider, Collider>("MeshCollider");
-    register_type<FixedJoint>("FixedJoint");
+    RUBBLE_REGISTER(Rigidbody);
+    RUBBLE_REGISTER(Collider);
+    RUBBLE_REGISTER_DERIVED(BoxCollider, Collider);
+    RUBBLE_REGISTER_DERIVED(SphereCollider, Collider);
+    RUBBLE_REGISTER_DERIVED(CapsuleCollider, Collider);
+    RUBBLE_REGISTER_DERIVED(MeshCollider, Collider);
+    RUBBLE_REGISTER(FixedJoint);
     add_dump_section([](nlohmann::json& d) {
         d["counts"]["rigidbodies"] = Rigidbody::live_count();
         d["jointsBroken"] = FixedJoint::broken_count();

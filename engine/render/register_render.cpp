@@ -18,15 +18,15 @@
 namespace eng {
 
 void register_render() {
-    register_type<Camera>("Camera");
-    register_type<MeshRenderer>("MeshRenderer");
-    register_type<Light>("Light");
-    register_type<AmbientOcclusion>("AmbientOcclusion");
-    register_type<Vignette>("Vignette");
-    register_type<Environment>("Environment");
-    register_type<TerrainRenderer>("TerrainRenderer");
-    register_type<ParticleRenderer>("ParticleRenderer");
-    register_type<GraphicsQuality>("GraphicsQuality");
+    RUBBLE_REGISTER(Camera);
+    RUBBLE_REGISTER(MeshRenderer);
+    RUBBLE_REGISTER(Light);
+    RUBBLE_REGISTER(AmbientOcclusion);
+    RUBBLE_REGISTER(Vignette);
+    RUBBLE_REGISTER(Environment);
+    RUBBLE_REGISTER(TerrainRenderer);
+    RUBBLE_REGISTER(ParticleRenderer);
+    RUBBLE_REGISTER(GraphicsQuality);
     add_dump_section([](nlohmann::json& d) {
         nlohmann::json r;
         r["qualityLevel"] = quality().level();

@@ -45,8 +45,8 @@ void register_terrain() {
     static bool done = false;
     if (done) return;
     done = true;
-    register_type<Terrain>("Terrain");
-    register_type<TerrainCollider, Collider>("TerrainCollider");
+    RUBBLE_REGISTER(Terrain);
+    RUBBLE_REGISTER_DERIVED(TerrainCollider, Collider);
     add_dump_section(dump_terrains);
 }
 

@@ -449,19 +449,19 @@ bool parse_number(const std::string& text, double& value) {
 }
 
 void register_ui() {
-    register_type<RectTransform>("RectTransform");
-    register_type<Canvas>("Canvas");
-    register_type<Graphic>("Graphic");
-    register_type<Image, Graphic>("Image");
-    register_type<Text, Graphic>("Text");
-    register_type<Icon, Graphic>("Icon");
-    register_type<Selectable>("Selectable");
-    register_type<Button, Selectable>("Button");
-    register_type<Toggle, Selectable>("Toggle");
-    register_type<Slider, Selectable>("Slider");
-    register_type<Dropdown, Selectable>("Dropdown");
-    register_type<InputField, Selectable>("InputField");
-    register_type<Activator>("Activator");
+    RUBBLE_REGISTER(RectTransform);
+    RUBBLE_REGISTER(Canvas);
+    RUBBLE_REGISTER(Graphic);
+    RUBBLE_REGISTER_DERIVED(Image, Graphic);
+    RUBBLE_REGISTER_DERIVED(Text, Graphic);
+    RUBBLE_REGISTER_DERIVED(Icon, Graphic);
+    RUBBLE_REGISTER(Selectable);
+    RUBBLE_REGISTER_DERIVED(Button, Selectable);
+    RUBBLE_REGISTER_DERIVED(Toggle, Selectable);
+    RUBBLE_REGISTER_DERIVED(Slider, Selectable);
+    RUBBLE_REGISTER_DERIVED(Dropdown, Selectable);
+    RUBBLE_REGISTER_DERIVED(InputField, Selectable);
+    RUBBLE_REGISTER(Activator);
 }
 
 }  // namespace eng

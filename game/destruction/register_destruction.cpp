@@ -15,12 +15,12 @@
 namespace game {
 
 void register_destruction() {
-    eng::register_type<Destructer>("Destructer");
-    eng::register_type<DebrieSet>("DebrieSet");
-    eng::register_type<Debries>("Debries");
-    eng::register_type<Explosion>("Explosion");
-    eng::register_type<ExplosionVisual>("ExplosionVisual");
-    eng::register_type<TerrainController>("TerrainController");
+    RUBBLE_REGISTER(Destructer);
+    RUBBLE_REGISTER(DebrieSet);
+    RUBBLE_REGISTER(Debries);
+    RUBBLE_REGISTER(Explosion);
+    RUBBLE_REGISTER(ExplosionVisual);
+    RUBBLE_REGISTER(TerrainController);
     // Counts a person or a test reads at a glance: blocks standing, fragments, joints.
     eng::add_dump_section([](nlohmann::json& dump) {
         int blocks = 0, fragments = 0, joints = 0;

@@ -12,13 +12,13 @@
 namespace game {
 
 void register_player() {
-    eng::register_type<Jost>("Jost");
-    eng::register_type<JoyController>("JoyController");
-    eng::register_type<PlayerController>("PlayerController");
-    eng::register_type<LookRotator>("LookRotator");
-    eng::register_type<UIRotator>("UIRotator");
-    eng::register_type<Rotate>("Rotate");
-    eng::register_type<NavTarget>("NavTarget");
+    RUBBLE_REGISTER(Jost);
+    RUBBLE_REGISTER(JoyController);
+    RUBBLE_REGISTER(PlayerController);
+    RUBBLE_REGISTER(LookRotator);
+    RUBBLE_REGISTER(UIRotator);
+    RUBBLE_REGISTER(Rotate);
+    RUBBLE_REGISTER(NavTarget);
 }
 
 }  // namespace game

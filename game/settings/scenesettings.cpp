@@ -92,7 +92,7 @@ eng::Seq scenesettings::Loading(int lvl) {
 }
 
 void register_settings() {
-    eng::register_type<scenesettings>("scenesettings");
+    RUBBLE_REGISTER(scenesettings);
     eng::add_dump_section([](nlohmann::json& d) {
         auto& s = d["settings"];
         s["NP"] = scenesettings::NP;

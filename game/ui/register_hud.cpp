@@ -10,11 +10,11 @@
 namespace game {
 
 void register_hud() {
-    eng::register_type<HUDController>("HUDController");
-    eng::register_type<StatBar>("StatBar");
-    eng::register_type<FPSshower>("FPSshower");
-    eng::register_type<MusVolume>("MusVolume");
-    eng::register_type<Volume>("Volume");
+    RUBBLE_REGISTER(HUDController);
+    RUBBLE_REGISTER(StatBar);
+    RUBBLE_REGISTER(FPSshower);
+    RUBBLE_REGISTER(MusVolume);
+    RUBBLE_REGISTER(Volume);
 }
 
 }  // namespace game

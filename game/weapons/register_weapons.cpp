@@ -17,15 +17,15 @@
 namespace game {
 
 void register_weapons() {
-    eng::register_type<Charge>("Charge");
-    eng::register_type<SLite>("SLite");
-    eng::register_type<Lrocket>("Lrocket");
-    eng::register_type<Deadrocket>("Deadrocket");
-    eng::register_type<ToolExpl>("ToolExpl");
-    eng::register_type<Baller>("Baller");
-    eng::register_type<Shoot>("Shoot");
-    eng::register_type<Extrashoot>("Extrashoot");
-    eng::register_type<RemoveAfter>("RemoveAfter");
+    RUBBLE_REGISTER(Charge);
+    RUBBLE_REGISTER(SLite);
+    RUBBLE_REGISTER(Lrocket);
+    RUBBLE_REGISTER(Deadrocket);
+    RUBBLE_REGISTER(ToolExpl);
+    RUBBLE_REGISTER(Baller);
+    RUBBLE_REGISTER(Shoot);
+    RUBBLE_REGISTER(Extrashoot);
+    RUBBLE_REGISTER(RemoveAfter);
     eng::add_dump_section([](nlohmann::json& d) {
         auto& w = d["weapons"];
         w["launcher"] = SLite::SL != nullptr;
