@@ -1,6 +1,7 @@
 #include "engine/data/assets.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -9,18 +10,32 @@
 namespace eng {
 
 namespace {
+// An installed game keeps its data beside its executable (<prefix>/bin/rubble and
+// <prefix>/share/rubble/...), so the folder it was installed to is found at run time. Empty
+// when this program is not an installed game, e.g. run from the build tree.
+std::filesystem::path installed_data_root() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path root = (exe.parent_path() / RUBBLE_INSTALLED_DATA_DIR).lexically_normal();
+    if (!std::filesystem::is_regular_file(root / "assets" / "build.json", ec)) return {};
+    return root;
+}
+
+// The environment overrides, then the installed data, then the build tree's folders.
+std::filesystem::path default_dir(const char* variable, const char* installed, const char* build_tree) {
+    if (const char* e = std::getenv(variable)) return std::filesystem::path(e);
+    static const std::filesystem::path root = installed_data_root();
+    if (!root.empty()) return root / installed;
+    return std::filesystem::path(build_tree);
+}
+
 std::filesystem::path& assets_root() {
-    static std::filesystem::path p = [] {
-        if (const char* e = std::getenv("RUBBLE_ASSETS")) return std::filesystem::path(e);
-        return std::filesystem::path(RUBBLE_ASSET_DIR);
-    }();
+    static std::filesystem::path p = default_dir("RUBBLE_ASSETS", "assets", RUBBLE_ASSET_DIR);
     return p;
 }
 std::filesystem::path& gen_root() {
-    static std::filesystem::path p = [] {
-        if (const char* e = std::getenv("RUBBLE_GEN")) return std::filesystem::path(e);
-        return std::filesystem::path(RUBBLE_GEN_DIR);
-    }();
+    static std::filesystem::path p = default_dir("RUBBLE_GEN", "gen", RUBBLE_GEN_DIR);
     return p;
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// Where asset paths point: shipped data in assets/, generated data in the build's gen/ folder.
+// Where asset paths point: shipped data in assets/, generated data in gen/. By default those of
+// an installed game (<prefix>/share/rubble beside <prefix>/bin), else the build tree's; the
+// environment variables RUBBLE_ASSETS and RUBBLE_GEN override either.
 #include <filesystem>
 #include <string>
 

@@ -10,9 +10,9 @@
 
 namespace e2e {
 
-Run run_game(const std::string& args) {
+Run run_command(const std::string& command) {
     Run r;
-    const std::string cmd = std::string("\"") + RUBBLE_EXE + "\" " + args + " 2>&1";
+    const std::string cmd = command + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -21,6 +21,8 @@ Run run_game(const std::string& args) {
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+Run run_game(const std::string& args) { return run_command(std::string("\"") + RUBBLE_EXE + "\" " + args); }
 
 nlohmann::json read_json(const std::filesystem::path& file) {
     std::ifstream in(file);

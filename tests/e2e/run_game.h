@@ -12,6 +12,8 @@ struct Run {
     std::string output;  // standard output and error together
 };
 
+// Runs a shell command line.
+Run run_command(const std::string& command);
 // Runs `rubble <args>` with the shell; arguments are passed as given (quote paths yourself).
 Run run_game(const std::string& args);
 // Parses a JSON file; fails the current test when it cannot.
