@@ -85,7 +85,9 @@ TEST_F(Window, ScreenshotIsAPictureOfTheWindowsSize) {
         const char* scene;
         int frames, width, height;
     };
-    for (const Case& c : {Case{"2", 120, 1280, 720}, Case{"scenes/render_test.json", 30, 960, 540}}) {
+    // Few frames in small windows: a frame of the level costs the software renderer about a fifth
+    // of a second, and the level is whole from its first frame.
+    for (const Case& c : {Case{"2", 20, 640, 360}, Case{"scenes/render_test.json", 20, 480, 270}}) {
         const fs::path shot = tmp / "shot.png";
         fs::remove(shot);
         const fs::path s = script("s.txt", "frames " + std::to_string(c.frames - 10) + "\nscreenshot " + shot.string() + "\n");
@@ -109,7 +111,7 @@ TEST_F(Window, LowestAndHighestQualityLookDifferent) {
         const fs::path shot = tmp / ("q" + std::to_string(level) + ".png");
         const fs::path s = script("q.txt", "spawn Quality - 0 0 0\nadd /Quality GraphicsQuality\ncall /Quality GraphicsQuality.set_level " +
                                                std::to_string(level) + "\nframes 20\nscreenshot " + shot.string() + "\nquit\n");
-        const auto r = run_windowed("", "--scene 2 --script " + quoted(s) + " " + store() + " --width 960 --height 540");
+        const auto r = run_windowed("", "--scene 2 --script " + quoted(s) + " " + store() + " --width 640 --height 360");
         ASSERT_EQ(r.exit_code, 0) << r.output;
         pictures[level ? 1 : 0] = eng::read_image(shot.string());
     }
