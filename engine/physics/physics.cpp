@@ -15,4 +15,10 @@ std::vector<Collider*> OverlapSphere(const vec3& centre, float radius, uint32_t 
     return out;
 }
 
+bool CapsuleCast(const vec3& point1, const vec3& point2, float radius, const vec3& direction, float maxDistance,
+                 RaycastHit& hit, const Rigidbody* ignore, uint32_t layerMask) {
+    return PhysicsWorld::of(scene()).capsule_cast(point1, point2, radius, direction, maxDistance, hit, ignore,
+                                                  layerMask);
+}
+
 }  // namespace eng::Physics

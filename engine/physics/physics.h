@@ -34,6 +34,12 @@ bool Raycast(const vec3& origin, const vec3& direction, float maxDistance, Rayca
              uint32_t layerMask = kDefaultRaycastLayers);
 // Every collider (triggers included) on the layers of `layerMask` touching the sphere.
 std::vector<Collider*> OverlapSphere(const vec3& centre, float radius, uint32_t layerMask = kAllLayers);
+// Closest solid collider (no triggers, none of `ignore`'s) that the capsule around the segment
+// point1-point2 meets when moved along `direction` within maxDistance; hit.distance is how far
+// it gets. Surfaces it already touches or overlaps and is moving along or away from do not
+// count, so a capsule resting on the ground can slide and one pressed into a wall can leave it.
+bool CapsuleCast(const vec3& point1, const vec3& point2, float radius, const vec3& direction, float maxDistance,
+                 RaycastHit& hit, const Rigidbody* ignore = nullptr, uint32_t layerMask = kAllLayers);
 
 }  // namespace Physics
 }  // namespace eng

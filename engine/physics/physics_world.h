@@ -41,6 +41,9 @@ public:
     bool raycast(const vec3& origin, const vec3& direction, float max_distance, RaycastHit& hit,
                  uint32_t layer_mask);
     void overlap_sphere(const vec3& centre, float radius, uint32_t layer_mask, std::vector<Collider*>& out);
+    // See Physics::CapsuleCast.
+    bool capsule_cast(const vec3& point1, const vec3& point2, float radius, const vec3& direction, float max_distance,
+                      RaycastHit& hit, const Rigidbody* ignore, uint32_t layer_mask);
 
     // Brings Bullet up to date with changed components and moved transforms (steps and queries
     // call it; callers rarely need to).

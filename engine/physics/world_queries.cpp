@@ -1,4 +1,4 @@
-// Raycasts and sphere overlaps against a physics world.
+// Raycasts, sphere overlaps and capsule sweeps against a physics world.
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +46,40 @@ struct ClosestHit final : btCollisionWorld::RayResultCallback {
         collider = c;
         normal = normal_in_world ? r.m_hitNormalLocal
                                  : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// Closest solid hit of a swept shape; compound children are told apart by their index.
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+    ClosestSweep(uint32_t m, const Rigidbody* skip, const btVector3& d) : mask(m), ignore(skip), dir(d) {}
+    uint32_t mask;
+    const Rigidbody* ignore;
+    btVector3 dir;  // unit
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* rec = static_cast<const CollisionRecord*>(o->getUserPointer());
+        return rec && !rec->trigger && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+               (!ignore || rec->body != ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        const auto* rec = static_cast<const CollisionRecord*>(r.m_hitCollisionObject->getUserPointer());
+        Collider* c = rec->children ? rec->collider_at(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1)
+                                    : rec->collider;
+        if (!c || c->is_trigger() || !on_layers(c, mask) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Moving along a surface or away from it is free; only what it moves into stops it.
+        if (n.dot(dir) > btScalar(-1e-3)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        collider = c;
+        normal = n;
+        point = r.m_hitPointLocal;  // world space for sweeps
         return r.m_hitFraction;
     }
 };
@@ -176,6 +210,38 @@ bool sphere_touches(const btVector3& centre, btScalar radius, const btCollisionS
 }
 
 }  // namespace
+
+bool PhysicsWorld::capsule_cast(const vec3& point1, const vec3& point2, float radius, const vec3& direction,
+                                float max_distance, RaycastHit& hit, const Rigidbody* ignore, uint32_t layer_mask) {
+    Impl& m = *impl_;
+    if (!finite(point1) || !finite(point2) || !finite(direction) || !std::isfinite(radius) || radius <= 0 ||
+        std::isnan(max_distance) || max_distance <= 0)
+        return false;
+    const float len = glm::length(direction);
+    if (len <= 0) return false;
+    if (m.synced_frame != time().frame() || m.synced_step != m.step) m.sync_transforms();
+    m.flush();
+    const float reach = std::min(max_distance, 1e6f);
+    const btVector3 dir = to_bt(direction / len);
+    const btVector3 a = to_bt(point1), b = to_bt(point2);
+    const btVector3 axis = b - a;
+    const btScalar height = axis.length();
+    // Bullet's capsule stands along y.
+    const btQuaternion turn = height > btScalar(1e-6) ? shortestArcQuat(btVector3(0, 1, 0), axis / height)
+                                                      : btQuaternion::getIdentity();
+    btCapsuleShape capsule(radius, height);
+    const btVector3 mid = (a + b) * btScalar(0.5);
+    ClosestSweep cb(layer_mask, ignore, dir);
+    m.world.convexSweepTest(&capsule, btTransform(turn, mid), btTransform(turn, mid + dir * reach), cb);
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.normal = to_glm(cb.normal.normalized());
+    hit.point = to_glm(cb.point);
+    hit.collider = cb.collider;
+    hit.rigidbody = cb.collider->backend_() ? cb.collider->backend_()->owner : nullptr;
+    hit.gameObject = cb.collider->object();
+    return true;
+}
 
 bool PhysicsWorld::raycast(const vec3& origin, const vec3& direction, float max_distance, RaycastHit& hit,
                            uint32_t layer_mask) {

@@ -1,4 +1,4 @@
-// Raycasts and sphere overlaps.
+// Raycasts, sphere overlaps and capsule sweeps.
 #include <algorithm>
 #include <random>
 #include <set>
@@ -64,6 +64,50 @@ TEST_F(PhysicsQueryTest, RaycastReturnsTheClosestHitOnTheMasksLayers) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(vec3(0), vec3(0, 0, 1), 5, hit));  // too short for the trigger
     EXPECT_FALSE(Physics::Raycast(vec3(0), vec3(0), 100, hit));      // no direction
+}
+
+TEST_F(PhysicsQueryTest, CapsuleCastStopsAtTheFirstSolidColliderItsMaskAndIgnoreLetThrough) {
+    const eng::Rigidbody* body = far_body->get_component<eng::Rigidbody>();
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        const eng::Rigidbody* ignore;
+        const char* expected;  // object name, or nullptr for no hit
+        float distance;        // the capsule's radius short of the face
+    };
+    const Case cases[] = {
+        {"all layers", eng::kAllLayers, nullptr, "Ignored", 2.2f},
+        {"triggers never stop it", eng::kDefaultRaycastLayers, nullptr, "Body", 9.2f},
+        {"its own body", eng::kDefaultRaycastLayers, body, nullptr, 0},
+        {"an empty layer", 1u << 7, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool any =
+            Physics::CapsuleCast(vec3(0, -0.4f, 0), vec3(0, 0.4f, 0), 0.3f, vec3(0, 0, 2), 100, hit, c.ignore, c.mask);
+        ASSERT_EQ(any, c.expected != nullptr);
+        if (!any) continue;
+        EXPECT_EQ(hit.gameObject->name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+        EXPECT_NEAR(hit.point.z, c.distance + 0.3f, 0.01f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::CapsuleCast(vec3(0, -0.4f, 0), vec3(0, 0.4f, 0), 0.3f, vec3(0, 0, 1), 2, hit));  // too short
+}
+
+TEST_F(PhysicsQueryTest, CapsuleCastSlidesAlongWhatItTouchesAndStopsMovingIntoIt) {
+    test::make_box(scene(), vec3(0, -20, 0), vec3(10, 1, 10), 0, "Floor");
+    // Resting on the floor's top (y -19.5).
+    const vec3 low(0, -19.2f, 0), high(0, -18.4f, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::CapsuleCast(low, high, 0.3f, vec3(1, 0, 0), 3, hit));
+    EXPECT_FALSE(Physics::CapsuleCast(low, high, 0.3f, vec3(0, 1, 0), 3, hit));
+    ASSERT_TRUE(Physics::CapsuleCast(low, high, 0.3f, vec3(0, -1, 0), 3, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Floor");
+    EXPECT_NEAR(hit.distance, 0, 0.01f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3);
 }
 
 TEST_F(PhysicsQueryTest, RaycastSeesObjectsMadeAndMovedThisFrame) {
