@@ -101,6 +101,18 @@ void PhysicsWorld::add_pending_force(BodyBackend& b, const vec3& force, const ve
     b.torque += to_bt(torque);
 }
 
+void PhysicsWorld::place_body(BodyBackend& b) {
+    impl_->teleport(b);
+    // Bullet takes a kinematic body's velocity from the change since its last step: none.
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    // An awake kinematic body keeps everything it touches awake; a placed one has not moved.
+    if (!b.record.dynamic) b.body->setActivationState(ISLAND_SLEEPING);
+}
+
 void PhysicsWorld::move_body(BodyBackend& b, const vec3* position, const quat* rotation) {
     if (!b.has_target_position && !b.has_target_rotation) impl_->targeted.push_back(&b);
     if (position) {

@@ -74,6 +74,8 @@ public:
     void joint_changed(FixedJoint& joint);
     void add_pending_force(BodyBackend& body, const vec3& force, const vec3& torque);
     void move_body(BodyBackend& body, const vec3* position, const quat* rotation);
+    // Brings the body to its transform at once, with no velocity (Rigidbody::teleport).
+    void place_body(BodyBackend& body);
 
     struct Impl;
     Impl& impl_for_engine_();

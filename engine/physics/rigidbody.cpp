@@ -238,6 +238,12 @@ void Rigidbody::MovePosition(const vec3& position) {
     else transform().set_position(position);
 }
 
+void Rigidbody::teleport(const vec3& position) {
+    RUBBLE_WARN_RETURN_IF(!finite(position), "teleport with a non-finite value, ignored");
+    transform().set_position(position);
+    if (bt_ && bt_->in_world) bt_->world->place_body(*bt_);
+}
+
 void Rigidbody::MoveRotation(const quat& rotation) {
     RUBBLE_WARN_RETURN_IF(!finite(rotation), "MoveRotation with a non-finite value, ignored");
     if (bt_) bt_->world->move_body(*bt_, nullptr, &rotation);

@@ -77,6 +77,10 @@ public:
     // Pose the body will have after the next step (kinematic bodies; dynamic ones are teleported).
     void MovePosition(const vec3& position);
     void MoveRotation(const quat& rotation);
+    // Puts the body at `position` (and its transform's rotation) at once, as a placement, not a
+    // motion: a kinematic body moved this way has no velocity and wakes nothing, so what it
+    // touches feels no push.
+    void teleport(const vec3& position);
 
     // Rigidbody components alive (created and not yet removed); the HUD shows it.
     static int live_count();

@@ -125,6 +125,42 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndCarriesTheMoveAsVelocit
     EXPECT_GT(pushed->transform().position().x, 3.5f);
 }
 
+// Placed up to a resting box, step after step: it has no velocity, so the box neither moves nor
+// wakes, where the same moves made by its transform push the box away.
+TEST_F(RigidbodyTest, ATeleportedKinematicBodyHasNoVelocityAndPushesNothing) {
+    struct Case {
+        const char* name;
+        bool teleport;
+    };
+    for (const Case c : {Case{"moved by its transform", false}, Case{"teleported", true}}) {
+        SCOPED_TRACE(c.name);
+        new_scene();
+        eng::Object* o = test::make_box(scene(), vec3(0, 5, 0), vec3(1), 1);
+        Rigidbody* r = o->get_component<Rigidbody>();
+        r->set_is_kinematic(true);
+        // Its face 5 mm from the kinematic body's at x 0.005.
+        const vec3 box_at(1.01f, 5, 0);
+        Rigidbody* box = floating(box_at);
+        run_physics_steps(200);
+        ASSERT_TRUE(box->is_sleeping());
+        // Back and forth, each time up to the box's face.
+        for (int i = 1; i <= 21; ++i) {
+            const vec3 at(i % 2 ? 0.005f : -0.5f, 5, 0);
+            if (c.teleport) r->teleport(at);
+            else o->transform().set_position(at);
+            run_physics_steps(1);
+        }
+        EXPECT_NEAR(o->transform().position().x, 0.005f, 1e-5);
+        if (c.teleport) {
+            EXPECT_NEAR(glm::length(r->velocity()), 0, 1e-5);
+            EXPECT_TRUE(box->is_sleeping());
+            EXPECT_LT(glm::distance(box->transform().position(), box_at), 1e-4);
+        } else {
+            EXPECT_GT(glm::distance(box->transform().position(), box_at), 0.01f);
+        }
+    }
+}
+
 TEST_F(RigidbodyTest, MovePositionMovesAKinematicBodyAtTheNextStep) {
     eng::Object* o = test::make_box(scene(), vec3(0), vec3(1), 1);
     Rigidbody* r = o->get_component<Rigidbody>();
