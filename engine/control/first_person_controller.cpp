@@ -1,8 +1,8 @@
 #include "engine/control/first_person_controller.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "engine/control/capsule_mover.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -10,7 +10,6 @@
 #include "engine/data/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
 namespace eng {
@@ -18,6 +17,8 @@ namespace eng {
 namespace {
 // Below this the game counts as stopped (the game speed's own threshold).
 constexpr float kStoppedScale = 0.005f;
+
+float across(const vec3& a, const vec3& b) { return glm::length(vec3(a.x - b.x, 0, a.z - b.z)); }
 }  // namespace
 
 void FirstPersonController::describe(Describe<FirstPersonController>& d) {
@@ -29,6 +30,7 @@ void FirstPersonController::describe(Describe<FirstPersonController>& d) {
     RUBBLE_FIELD(d, jumpSpeed);
     RUBBLE_FIELD(d, gravity);
     RUBBLE_FIELD(d, groundCheckDistance);
+    RUBBLE_FIELD(d, stepOffset);
     RUBBLE_FIELD(d, airControl);
     RUBBLE_FIELD(d, mouseLook);
 }
@@ -39,8 +41,11 @@ void FirstPersonController::Awake() {
     if (!body_ || !capsule_)
         log_warning(object()->path() + ": FirstPersonController needs a Rigidbody and a CapsuleCollider on its object;"
                                        " it only looks around");
-    // Gravity is ours, in real time.
-    if (body_) body_->set_use_gravity(false);
+    // Gravity and every move are ours, in real time; nothing pushes the player but its keys.
+    if (body_) {
+        body_->set_use_gravity(false);
+        body_->set_is_kinematic(true);
+    }
     if (Object* view = cam.get()) mouseLook.init(transform(), view->transform());
     else mouseLook.init(transform(), transform());
 }
@@ -58,27 +63,54 @@ void FirstPersonController::Update() {
     if (in.GetButtonDown("Jump")) jump_ = true;
 }
 
-void FirstPersonController::ground_check() {
-    grounded_ = false;
-    if (!capsule_) return;
-    const float r = capsule_->radius();
-    const float half = std::max(capsule_->height() * 0.5f - r, 0.f);
+CapsuleMover FirstPersonController::mover() const {
     const vec3 scale = transform().lossy_scale();
-    const vec3 bottom = transform().transform_point(capsule_->center() - vec3(0, half, 0));
-    const float rs = r * std::max(scale.x, scale.z);
-    std::vector<Collider*> found = Physics::OverlapSphere(bottom - vec3(0, groundCheckDistance, 0), rs * 0.95f);
-    for (Collider* c : found) {
-        if (c->is_trigger() || c->object() == object() || c->object()->transform().is_child_of(&transform())) continue;
-        grounded_ = true;
-        return;
+    CapsuleMover m;
+    m.self = body_;
+    m.radius = capsule_->radius() * std::max(scale.x, scale.z);
+    m.half_segment = std::max(capsule_->height() * 0.5f * scale.y - m.radius, 0.f);
+    return m;
+}
+
+vec3 FirstPersonController::capsule_centre() const { return transform().transform_point(capsule_->center()); }
+
+void FirstPersonController::ground_check(const CapsuleMover& m, const vec3& centre) {
+    vec3 n(0);
+    m.free_distance(centre, vec3(0, -1, 0), groundCheckDistance, &n);
+    grounded_ = n.y >= CapsuleMover::kGroundNormalY;
+}
+
+vec3 FirstPersonController::walk_and_fall(const CapsuleMover& m, vec3 centre, float real_dt) {
+    const vec3 walk(velocity_.x * real_dt, 0, velocity_.z * real_dt);
+    if (grounded_ && velocity_.y <= 0) {
+        vec3 to = m.slide(centre, walk, true);
+        if (across(to, centre) < glm::length(walk) - 1e-4f) {
+            // Blocked: the same walk a step higher gets over stairs and rubble.
+            const float lift = m.free_distance(centre, vec3(0, 1, 0), stepOffset);
+            const vec3 high = m.slide(centre + vec3(0, lift, 0), walk, true);
+            if (across(high, centre) > across(to, centre) + 1e-4f) to = high;
+        }
+        // Down again and as much as a step more, so that the feet follow steps and slopes down
+        // instead of hopping off them; off an edge or onto a steep slope it falls from where it stood.
+        const float lifted = std::max(to.y - centre.y, 0.f);
+        vec3 n(0);
+        const float drop = m.free_distance(to, vec3(0, -1, 0), lifted + stepOffset, &n);
+        to.y -= n.y >= CapsuleMover::kGroundNormalY ? drop : std::min(lifted, drop);
+        return to;
     }
+    centre = m.slide(centre, walk, true);
+    CapsuleMover::Contacts met;
+    centre = m.slide(centre, vec3(0, velocity_.y * real_dt, 0), false, &met);
+    if ((met.ground && velocity_.y < 0) || (met.ceiling && velocity_.y > 0)) velocity_.y = 0;
+    return centre;
 }
 
 void FirstPersonController::FixedUpdate() {
-    if (!body_) return;
+    if (!body_ || !capsule_) return;
     const float s = time().scale();
-    ground_check();
-    body_->set_angular_velocity(vec3(0));
+    const CapsuleMover m = mover();
+    const vec3 centre = capsule_centre();
+    ground_check(m, centre);
     if (s < kStoppedScale) {
         jump_ = false;
         return;
@@ -98,19 +130,20 @@ void FirstPersonController::FixedUpdate() {
     }
     wish *= run;
 
-    // Velocities are in game units per game second: a real-time speed divides by the scale.
-    vec3 vel = body_->velocity();
     if (grounded_ || airControl) {
-        vel.x = wish.x / s;
-        vel.z = wish.z / s;
+        velocity_.x = wish.x;
+        velocity_.z = wish.z;
     }
-    const float dt = time().fixed_step();
-    // Standing, the body does not press into the ground, so friction does not brake the walk.
-    if (grounded_ && vel.y < 0) vel.y = 0;
-    else vel.y -= gravity / (s * s) * dt;
-    if (jump_ && grounded_) vel.y = jumpSpeed / s;
+    // The real time this physics step stands for.
+    const float real_dt = time().fixed_step() / s;
+    if (grounded_ && velocity_.y <= 0) velocity_.y = 0;
+    else velocity_.y -= gravity * real_dt;
+    if (jump_ && grounded_) velocity_.y = jumpSpeed;
     jump_ = false;
-    body_->set_velocity(vel);
+    const vec3 to = walk_and_fall(m, centre, real_dt);
+    // Placed, not moved: in slow motion a person's pace is many times that in game time, and a
+    // body moved at that speed would hit whatever it touches with it.
+    body_->teleport(transform().position() + (to - centre));
 }
 
 }  // namespace eng

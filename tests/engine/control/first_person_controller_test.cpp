@@ -1,5 +1,6 @@
 // The first-person controller on a real physics world: walking in real time at any game speed,
-// jumping only from the ground, mouse look with its sensitivities and limits, pointer lock.
+// jumping only from the ground, walls and loose blocks that stop it without being pushed, steps,
+// edges, mouse look with its sensitivities and limits, pointer lock.
 #include <cmath>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -44,7 +47,115 @@ protected:
         return c;
     }
     eng::Input& in() { return engine().input(); }
+    // A box of `size` with its bottom centre at `foot`; dynamic when it has a mass.
+    eng::Object* box(const char* name, eng::vec3 foot, eng::vec3 size, float mass = 0) {
+        eng::Object* o = scene().create_object(name);
+        o->transform().set_position(foot + eng::vec3(0, size.y * 0.5f, 0));
+        o->add_component<eng::BoxCollider>()->set_size(size);
+        if (mass > 0) o->add_component<eng::Rigidbody>()->set_mass(mass);
+        return o;
+    }
+    void hold_forward(double seconds, bool run) {
+        in().key_event("w", true);
+        if (run) in().key_event("left shift", true);
+        run_real_seconds(seconds);
+        in().key_event("w", false);
+        in().key_event("left shift", false);
+    }
 };
+
+struct Approach {
+    const char* name;
+    float speed;  // game speed
+    bool run;
+    float mass;   // of the block in the way; 0: a static wall
+};
+
+// Nothing it walks into moves, its front stops at the surface, and the view keeps its near plane
+// out of the wall.
+TEST_F(Walker, AWallOrALooseBlockStopsItWithoutBeingPushed) {
+    const Approach cases[] = {{"wall, walking at 0.3", 0.3f, false, 0},
+                              {"wall, running at 0.3", 0.3f, true, 0},
+                              {"loose block, walking at 0.3", 0.3f, false, 20},
+                              {"loose block, running at 0.3", 0.3f, true, 20},
+                              {"loose block, running at 1", 1.f, true, 20}};
+    for (const Approach& a : cases) {
+        SCOPED_TRACE(a.name);
+        new_scene();
+        speed(a.speed);
+        FirstPersonController* c = player();
+        c->cam->add_component<eng::Camera>()->nearClipPlane = 0.05f;
+        eng::Object* block = box("Block", eng::vec3(0, 0, 3), eng::vec3(2, 1.5f, 1), a.mass);
+        run_real_seconds(0.5);
+        const eng::vec3 block_at = block->transform().position();
+        hold_forward(3, a.run);
+        run_real_seconds(0.5);
+        EXPECT_LT(glm::distance(block->transform().position(), block_at), 0.01f);
+        // The block's face is at z 2.5, the capsule's radius 0.35.
+        EXPECT_NEAR(c->transform().position().z, 2.5f - 0.35f, 0.03f);
+        EXPECT_TRUE(c->grounded());
+        const float near = c->cam->get_component<eng::Camera>()->nearClipPlane;
+        EXPECT_TRUE(eng::Physics::OverlapSphere(c->cam->transform().position(), near, eng::kDefaultRaycastLayers).empty());
+    }
+}
+
+TEST_F(Walker, SlidesAlongAWallItWalksIntoAtAnAngle) {
+    speed(0.3f);
+    FirstPersonController* c = player();
+    box("Wall", eng::vec3(0, 0, 2), eng::vec3(40, 3, 1));
+    c->transform().set_rotation(glm::angleAxis(glm::radians(45.f), eng::vec3(0, 1, 0)));
+    c->mouseLook.init(c->transform(), c->cam->transform());
+    run_real_seconds(0.5);
+    hold_forward(2, false);
+    const eng::vec3 at = c->transform().position();
+    EXPECT_NEAR(at.z, 1.5f - 0.35f, 0.03f);
+    // Along the wall at the share of its speed that points along it.
+    EXPECT_GT(at.x, 2 * c->forwardSpeed * 0.7071f - 2);
+}
+
+struct Step {
+    const char* name;
+    float height;
+    bool climbs;
+};
+
+TEST_F(Walker, WalksUpStepsUpToItsStepOffsetOnly) {
+    const Step cases[] = {{"kerb", 0.2f, true}, {"stair", 0.28f, true}, {"wall", 0.5f, false}};
+    for (const Step& st : cases) {
+        SCOPED_TRACE(st.name);
+        new_scene();
+        speed(0.3f);
+        FirstPersonController* c = player();
+        box("Step", eng::vec3(0, 0, 11), eng::vec3(4, st.height, 20));
+        run_real_seconds(0.5);
+        const float floor_y = c->transform().position().y;
+        hold_forward(1.5, false);
+        run_real_seconds(0.3);
+        const eng::vec3 at = c->transform().position();
+        if (st.climbs) {
+            EXPECT_GT(at.z, 1.5f);
+            EXPECT_NEAR(at.y, floor_y + st.height, 0.03f);
+        } else {
+            EXPECT_NEAR(at.z, 1 - 0.35f, 0.03f);
+            EXPECT_NEAR(at.y, floor_y, 0.03f);
+        }
+        EXPECT_TRUE(c->grounded());
+    }
+}
+
+TEST_F(Walker, WalksOffAnEdgeAndFallsToTheGround) {
+    speed(0.3f);
+    FirstPersonController* c = player();
+    c->transform().set_position(eng::vec3(0, 2.9f, 0));
+    box("Ledge", eng::vec3(0, 0, 0), eng::vec3(4, 2, 4));
+    run_real_seconds(0.5);
+    ASSERT_TRUE(c->grounded());
+    hold_forward(1.5, false);
+    run_real_seconds(1);
+    EXPECT_TRUE(c->grounded());
+    EXPECT_GT(c->transform().position().z, 3);
+    EXPECT_NEAR(c->transform().position().y, 0.9f, 0.03f);
+}
 
 TEST_F(Walker, WalksForwardAtItsSpeedInRealTimeWhateverTheGameSpeed) {
     std::vector<float> walked;
