@@ -67,6 +67,24 @@ TEST_F(Launcher, CounterShowsLiveChargesOverTheMaximum) {
     EXPECT_NEAR(glm::dot(charges[0]->transform().rotation(), eng::euler(90, 0, 0)), 1, 1e-5);
 }
 
+TEST_F(Launcher, ShippedChargesPlacedOnOneSpotAllLandOnTheGround) {
+    SLite* l = launcher();
+    for (const char* path : {"templates/weapons/charge_small.json", "templates/weapons/charge_large.json",
+                             "templates/weapons/charge_fuse.json", "templates/weapons/charge_pull.json"}) {
+        l->launchTemplate = engine().templates().get(path);
+        // The ray must pass through the triggers of the charges placed before.
+        for (int i = 0; i < 3; ++i) {
+            l->Place();
+            run_frames(1);
+        }
+        const auto charges = live_tagged("Rocket");
+        ASSERT_EQ(charges.size(), 3u) << path;
+        for (eng::Object* c : charges) EXPECT_NEAR(c->transform().position().y, 0, 1e-4) << path;
+        l->ClearAll();
+        run_frames(1);
+    }
+}
+
 TEST_F(Launcher, AtTheLimitPlacingAndLaunchingDoNothingUntilAChargeGoesOff) {
     SLite* l = launcher();
     l->launchTemplate = placed();
