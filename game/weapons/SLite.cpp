@@ -88,6 +88,7 @@ void SLite::MShoot() {
     const eng::quat rot = scattered(transform().rotation(), scat);
     if (launchTemplate) {
         eng::Object* o = scene().instantiate(*launchTemplate, transform().position(), rot);
+        grace_.launched(*o, *object());
         if (has_charge(*o)) ++bmbsc;
     }
     if (!shotAU.empty() && shotAU[0])

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
@@ -217,6 +218,24 @@ TEST_F(Launcher, AutoFireAtRateTwoShootsEveryHalfSecondOfRealTime) {
     }
     ASSERT_EQ(shots.size(), 5u);
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_NEAR(shots[i], 0.5 * static_cast<double>(i + 1), frame_time + 1e-6);
+}
+
+TEST_F(Launcher, QuickAutoFiredRocketsLeaveThePlayerWithoutSettingEachOtherOff) {
+    game_speed(0.3f);
+    SLite* l = launcher(false);
+    // The player's body around the launcher, as on the touch player.
+    eng::Object* player = scene().create_object("Player");
+    player->transform().set_position(eng::vec3(0, 10, 0));
+    player->add_component<eng::CapsuleCollider>();
+    player->add_component<eng::Rigidbody>()->set_use_gravity(false);
+    l->object()->transform().set_parent(&player->transform());
+    l->launchTemplate = engine().templates().get("templates/weapons/rocket_light.json");
+    slider->set_value(10);
+    toggle->set_is_on(true);
+    run_real_seconds(1);
+    toggle->set_is_on(false);
+    EXPECT_GE(count_named("Rocket light"), 8);
+    EXPECT_TRUE(live_tagged("Explosion").empty());
 }
 
 TEST_F(Launcher, CreationTurnsTheStoredIntervalIntoTheSliderRate) {
