@@ -14,6 +14,7 @@
 #include "game/weapons/Charge.h"
 #include "game/weapons/SLite.h"
 #include "tests/game/weapons/weapons_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 
@@ -246,6 +247,31 @@ TEST_F(Launcher, CreationTurnsTheStoredIntervalIntoTheSliderRate) {
     slider->set_value(5);
     toggle->set_is_on(true);
     EXPECT_FLOAT_EQ(engine().store().GetFloat("AutoGunTime", 0), 0.2f);
+}
+
+TEST_F(Launcher, AStoredIntervalComesBackAsTheSliderShowsItAndZeroIsRefused) {
+    struct Case {
+        float stored;    // seconds, as found in the store
+        float rate;      // the slider shows it (0.2 to 10 a second)
+        float interval;  // what runs and what is saved again
+        bool warns;
+    };
+    for (const Case& c : {Case{0, 1, 1, true}, Case{-2, 1, 1, true}, Case{0.25f, 4, 0.25f, false},
+                          Case{5, 0.2f, 5, false}, Case{0.05f, 10, 0.1f, false}, Case{20, 0.2f, 5, false}}) {
+        new_scene();
+        engine().store().SetFloat("AutoGunTime", c.stored);
+        test::LogRecorder log;
+        SLite* l = launcher();
+        EXPECT_EQ(log.contains("AutoGunTime"), c.warns) << c.stored;
+        EXPECT_FLOAT_EQ(slider->value(), c.rate) << c.stored;
+        EXPECT_FLOAT_EQ(l->autotime, c.interval) << c.stored;
+        l->launchTemplate = placed();
+        toggle->set_is_on(true);
+        run_real_seconds(c.interval * 1.5);
+        EXPECT_EQ(count_named("Placed"), 1) << c.stored;
+        toggle->set_is_on(false);
+        EXPECT_FLOAT_EQ(engine().store().GetFloat("AutoGunTime", -1), c.interval) << c.stored;
+    }
 }
 
 TEST_F(Launcher, DisablingTheLauncherSwitchesAutoFireOff) {
