@@ -55,28 +55,32 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
         return ExitCode::BadScript;
     }
 
-    try {
-        engine.scenes().load_build_list();
-        int index = -1;
-        const std::string& s = opt.scene;
-        if (s.empty()) index = kFirstLevel;
-        else if (auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index); ec != std::errc() ||
-                                                                                     p != s.data() + s.size())
-            index = -1;
-        if (index >= 0) {
-            if (index >= engine.scenes().scene_count()) {
-                log_error("no scene with build index " + std::to_string(index) + " (the build list has " +
-                          std::to_string(engine.scenes().scene_count()) + ")");
-                return ExitCode::BadStart;
+    // Called once the screen size is known (a window is open, or headless), before any frame.
+    auto load_first_scene = [&]() -> ExitCode {
+        try {
+            engine.scenes().load_build_list();
+            int index = -1;
+            const std::string& s = opt.scene;
+            if (s.empty()) index = kFirstLevel;
+            else if (auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+                     ec != std::errc() || p != s.data() + s.size())
+                index = -1;
+            if (index >= 0) {
+                if (index >= engine.scenes().scene_count()) {
+                    log_error("no scene with build index " + std::to_string(index) + " (the build list has " +
+                              std::to_string(engine.scenes().scene_count()) + ")");
+                    return ExitCode::BadStart;
+                }
+                engine.scenes().load_now(index);
+            } else {
+                engine.scenes().load_now_path(s);
             }
-            engine.scenes().load_now(index);
-        } else {
-            engine.scenes().load_now_path(s);
+        } catch (const LoadError& e) {
+            log_error(e.what());
+            return ExitCode::BadStart;
         }
-    } catch (const LoadError& e) {
-        log_error(e.what());
-        return ExitCode::BadStart;
-    }
+        return ExitCode::Ok;
+    };
 
     int64_t frames = 0;
     ExitCode code = ExitCode::Ok;
@@ -108,10 +112,11 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
     if (backends.window) {
         WindowBackend& window = *backends.window;
         if (script) script->screenshot = [&window](const std::string& file) { window.screenshot(file); };
-        const ExitCode rc = window.run(engine, opt, backends, before_frame);
+        const ExitCode rc = window.run(engine, opt, backends, load_first_scene, before_frame);
         if (rc != ExitCode::Ok) return rc;
     } else {
         if (!opt.headless) log_info("no window backend in this build: running headless");
+        if (const ExitCode rc = load_first_scene(); rc != ExitCode::Ok) return rc;
         const int64_t limit = (opt.frames < 0 && !script) ? 60 : -1;
         while (before_frame()) {
             engine.run_frame(opt.frame_time);

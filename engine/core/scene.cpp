@@ -252,7 +252,9 @@ void Scene::awake_all() {
 }
 
 void Scene::awake_component(Component* c) {
-    if (c->awoken_ || c->destroyed_) return;
+    // An earlier Awake may have switched this object off (a control scheme hiding the other
+    // player); it is then created when first activated, not now.
+    if (c->awoken_ || c->destroyed_ || !c->object_->active_in_hierarchy()) return;
     c->awoken_ = true;
     if (c->type_->callbacks & kPerFrame) {
         c->behaviour_slot_ = behaviours_.size();

@@ -1,8 +1,11 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/check.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/type_registry.h"
 #include "engine/core/object.h"
@@ -44,6 +47,26 @@ Rigidbody::~Rigidbody() {
 }
 
 int Rigidbody::live_count() { return g_live; }
+
+void Rigidbody::ignore_collisions_with(const Rigidbody& other, float seconds) {
+    RUBBLE_WARN_RETURN_IF(!(seconds >= 0) || !std::isfinite(seconds),
+                          object()->path() + ": time to ignore collisions " + std::to_string(seconds) +
+                              " is not a finite number of seconds, ignored");
+    const double now = time().game();
+    // Drop what ran out or went, so the list stays as short as the shots in flight.
+    std::erase_if(ignored_, [&](const IgnoredBody& e) { return e.until <= now || !e.body || e.body.get() == &other; });
+    if (&other != this) ignored_.push_back(IgnoredBody{Ref<const Rigidbody>(&other), now + seconds});
+}
+
+bool Rigidbody::collisions_ignored(const Rigidbody& a, const Rigidbody& b) {
+    if (a.ignored_.empty() && b.ignored_.empty()) return false;
+    const double now = time().game();
+    const auto listed = [now](const Rigidbody& side, const Rigidbody& other) {
+        return std::any_of(side.ignored_.begin(), side.ignored_.end(),
+                           [&](const IgnoredBody& e) { return e.until > now && e.body.get() == &other; });
+    };
+    return listed(a, b) || listed(b, a);
+}
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.property("mass", &Rigidbody::mass, &Rigidbody::set_mass);

@@ -1,8 +1,10 @@
 #pragma once
 // A dynamic or kinematic body: its colliders and those of children without a body of their own.
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace eng {
@@ -82,6 +84,12 @@ public:
     // touches feels no push.
     void teleport(const vec3& position);
 
+    // Contacts and trigger overlaps between this body and `other` are skipped for the next
+    // `seconds` of game time (a shot leaving its shooter). Set it before the two touch.
+    void ignore_collisions_with(const Rigidbody& other, float seconds);
+    // True while contacts between the two are skipped, whichever side asked.
+    static bool collisions_ignored(const Rigidbody& a, const Rigidbody& b);
+
     // Rigidbody components alive (created and not yet removed); the HUD shows it.
     static int live_count();
 
@@ -108,6 +116,11 @@ private:
     vec3 velocity_{0};          // kept while out of the world
     vec3 angular_velocity_{0};  // kept while out of the world
     bool counted_ = false;
+    struct IgnoredBody {
+        Ref<const Rigidbody> body;
+        double until = 0;  // game seconds
+    };
+    std::vector<IgnoredBody> ignored_;  // never copied: a copy starts with no exceptions
     std::unique_ptr<BodyBackend> bt_;
 };
 

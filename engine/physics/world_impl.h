@@ -9,6 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/physics/backends.h"
+#include "engine/physics/body_pair_dispatcher.h"
 #include "engine/physics/contact_first_solver.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/dynamics_world.h"
@@ -34,7 +35,7 @@ struct PhysicsWorld::Impl {
     // Bullet, in order of creation; members are destroyed in reverse (shapes before the world).
     btDefaultCollisionConfiguration config;
     NearBoxAlgorithm::CreateFunc near_boxes;
-    btCollisionDispatcher dispatcher{&config};
+    BodyPairDispatcher dispatcher{&config};
     IndexedPairCache pairs;
     GridBroadphase broadphase{&pairs};
     ContactFirstSolver solver;

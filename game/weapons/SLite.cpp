@@ -6,6 +6,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
@@ -24,6 +25,15 @@ namespace {
 bool has_body(const eng::Object* o) { return o && o->get_component<eng::Rigidbody>(); }
 
 bool has_charge(const eng::Object& o) { return o.get_component_in_children<Charge>(true) != nullptr; }
+
+// The auto-fire interval saved by an earlier run, seconds; 1 when missing or unusable.
+float stored_interval(const eng::Object& launcher) {
+    const float t = eng::engine().store().GetFloat("AutoGunTime", 1);
+    if (t > 0 && std::isfinite(t)) return t;
+    eng::log_warning(launcher.path() + ": stored auto-fire interval AutoGunTime = " + std::to_string(t) +
+                     " is not a positive number of seconds; 1 s is used");
+    return 1;
+}
 
 }  // namespace
 
@@ -46,9 +56,13 @@ void SLite::describe(eng::Describe<SLite>& d) {
 }
 
 void SLite::Awake() {
-    autotime = 1 / eng::engine().store().GetFloat("AutoGunTime", 1);
-    // The slider's handler turns the rate back into the interval.
-    if (eng::Slider* s = autotmSlid.get()) s->set_value(autotime);
+    autotime = stored_interval(*object());
+    if (eng::Slider* s = autotmSlid.get()) {
+        // The slider shows the rate. An interval it cannot show becomes the nearest one it can,
+        // so what runs, what is shown and what is saved again agree.
+        s->set_value(1 / autotime);
+        if (s->value() > 0) autotime = 1 / s->value();
+    }
     if (!SL) SL = this;
     scat = scenesettings::Scat;
 }
@@ -88,6 +102,7 @@ void SLite::MShoot() {
     const eng::quat rot = scattered(transform().rotation(), scat);
     if (launchTemplate) {
         eng::Object* o = scene().instantiate(*launchTemplate, transform().position(), rot);
+        grace_.launched(*o, *object());
         if (has_charge(*o)) ++bmbsc;
     }
     if (!shotAU.empty() && shotAU[0])

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/sequence.h"
+#include "game/weapons/launch_grace.h"
 
 namespace eng {
 class Object;
@@ -67,6 +68,7 @@ private:
     int mxbmb = 1000;        // most live charges
     bool autoshoot = false;  // auto-fire running
     uint32_t auto_run_ = 0;  // ends an older auto-fire run when a new one starts
+    LaunchGrace grace_;      // launched weapons in their first moments
 };
 
 }  // namespace game

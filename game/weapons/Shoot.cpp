@@ -161,11 +161,15 @@ void Shoot::MShoot() {
                 anim->SetTrigger("Shoot");
                 anim->SetTrigger("0");
             }
-        if (rocketST && rockend) s.instantiate(*rocketST, rockend->transform().position(), rot);
+        if (rocketST && rockend) {
+            eng::Object* rocket = s.instantiate(*rocketST, rockend->transform().position(), rot);
+            grace_.launched(*rocket, *object());
+        }
     } else {
         const eng::Ref<eng::Object>& grenade = weapon == 2 ? granadeS : (weapon == 3 ? granadeST : granadeB);
         if (grenade && GRSP) {
             eng::Object* g = s.instantiate(*grenade, GRSP->transform().position(), rot);
+            grace_.launched(*g, *object());
             if (auto* body = g->get_component<eng::Rigidbody>()) body->AddForce(grenade_push(g->transform().forward()));
         }
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/weapons/launch_grace.h"
 
 namespace eng {
 class Object;
@@ -67,6 +68,7 @@ private:
     bool checkzoom = false;  // a zoom happened once
     double next = 0;         // game time after which the next shot is allowed
     float startzoom = 0;     // field of view to restore when the zoom ends
+    LaunchGrace grace_;      // shots in their first moments
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scatter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grenade_push.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch_grace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoveAfter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Charge.cpp

@@ -38,6 +38,20 @@ TEST_F(Headless, EmptyStoreRunsTheLoadingSequenceAndWritesItsDefaults) {
     EXPECT_NEAR(d["fixedDeltaTime"].get<double>(), 0.01, 1e-6);
 }
 
+TEST_F(Headless, TheBodyCountLeavesOutThePlayerOfTheSchemeNotInUse) {
+    for (const char* scheme : {"desktop", "touch"}) {
+        const auto dump = tmp / (std::string(scheme) + ".json");
+        const auto r = e2e::run_game(std::string("--headless --frames 2 --controls ") + scheme + " " + store() +
+                                     " --dump \"" + dump.string() + "\"");
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        const auto d = e2e::read_json(dump);
+        int active_bodies = 0;
+        for (const auto& o : d["objects"])
+            for (const auto& c : o["components"]) active_bodies += o["active"] == true && c["type"] == "Rigidbody";
+        EXPECT_EQ(d["counts"]["rigidbodies"], active_bodies) << scheme;
+    }
+}
+
 TEST_F(Headless, StoredAndRemoteMultipliersAreClamped) {
     struct Case {
         const char* stored;

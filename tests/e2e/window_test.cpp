@@ -105,6 +105,21 @@ TEST_F(Window, ScreenshotIsAPictureOfTheWindowsSize) {
     }
 }
 
+TEST_F(Window, TheFirstLevelIsMadeForTheWindowsSize) {
+    // The joystick's offset grows with how many times the screen's width fits in its height.
+    const fs::path dump = tmp / "portrait.json";
+    const auto r = run_windowed("", "--scene 2 --controls touch --frames 3 --dump " + quoted(dump) + " " + store() +
+                                        " --width 400 --height 900");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const nlohmann::json d = e2e::read_json(dump);
+    const nlohmann::json* jost = nullptr;
+    for (const auto& o : d["objects"])
+        for (const auto& c : o["components"])
+            if (c.value("type", "") == "Jost") jost = &c;
+    ASSERT_NE(jost, nullptr);
+    EXPECT_FLOAT_EQ((*jost)["offset"].get<float>(), 0.5f) << "0.25 for a screen twice as tall as wide";
+}
+
 TEST_F(Window, LowestAndHighestQualityLookDifferent) {
     eng::PixelImage pictures[2];
     for (int level : {0, 5}) {

@@ -127,7 +127,7 @@ private:
 class SdlWindow final : public WindowBackend {
 public:
     ExitCode run(Engine& engine, const AppOptions& opt, const Backends& backends,
-                 const std::function<bool()>& before_frame) override;
+                 const std::function<ExitCode()>& start, const std::function<bool()>& before_frame) override;
 
     void screenshot(const std::string& file) override {
         if (!write_screenshot_) throw std::runtime_error("no window is open for screenshot " + file);
@@ -140,7 +140,7 @@ private:
 };
 
 ExitCode SdlWindow::run(Engine& engine, const AppOptions& opt, const Backends& backends,
-                        const std::function<bool()>& before_frame) {
+                        const std::function<ExitCode()>& start, const std::function<bool()>& before_frame) {
     Window window;
     if (const ExitCode rc = window.open(opt); rc != ExitCode::Ok) return rc;
     std::unique_ptr<Renderer> renderer;
@@ -164,6 +164,11 @@ ExitCode SdlWindow::run(Engine& engine, const AppOptions& opt, const Backends& b
     SDL_GetMouseState(&mx, &my);
     engine.input().mouse_move(vec2(static_cast<float>(mx) * scale.x, static_cast<float>(dh) - static_cast<float>(my) * scale.y));
     engine.input().begin_frame();
+    // The first scene comes now, so that what it sizes to the screen fits this window.
+    if (const ExitCode rc = start(); rc != ExitCode::Ok) {
+        ui.closing();
+        return rc;
+    }
     auto write_screenshot = [&](const std::string& file) {
         if (!renderer->has_image()) renderer->render(engine.has_scene() ? &engine.scene() : nullptr, dw, dh);
         write_png(file, renderer->read_image());

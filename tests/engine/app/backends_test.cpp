@@ -29,12 +29,15 @@ public:
     std::vector<std::string> screenshots;
     std::optional<eng::ControlScheme> scheme;
     std::string clipboard_seen;
+    bool scene_before_open = false;  // a scene existed when the window opened
 
     eng::ExitCode run(eng::Engine& engine, const eng::AppOptions&, const eng::Backends&,
-                      const std::function<bool()>& before_frame) override {
+                      const std::function<eng::ExitCode()>& start, const std::function<bool()>& before_frame) override {
         ++runs;
+        scene_before_open = engine.has_scene();
         scheme = eng::control_scheme(engine.input());
         clipboard_seen = engine.clipboard().text();
+        if (const eng::ExitCode rc = start(); rc != eng::ExitCode::Ok) return rc;
         while (before_frame()) engine.run_frame(1.0 / 60.0);
         return result;
     }
@@ -89,6 +92,14 @@ TEST_F(Run, TheWindowRunsTheFramesWithTheRecordsDevices) {
     EXPECT_EQ(window->clipboard_seen, "from the desktop");
     // Every frame, and once more as the scene goes.
     EXPECT_GE(audio->updates, 10);
+}
+
+TEST_F(Run, TheFirstSceneIsLoadedOnceTheWindowIsOpen) {
+    EXPECT_EQ(eng::run_app(options, backends), eng::ExitCode::Ok);
+    EXPECT_FALSE(window->scene_before_open) << "its screen size was not known yet";
+    options.scene = "scenes/no_such_scene.json";
+    EXPECT_EQ(eng::run_app(options, backends), eng::ExitCode::BadStart);
+    EXPECT_EQ(window->runs, 2);
 }
 
 TEST_F(Run, TheWindowsExitCodeEndsTheRun) {

@@ -40,6 +40,16 @@ private:
     void note(const char* what) { journal().push_back(object()->name() + "." + what); }
 };
 
+// Switches an object off in its Awake, as a control scheme hides the player it does not use.
+class Switcher : public eng::Component {
+public:
+    eng::Ref<eng::Object> off;
+    void Awake() override {
+        if (off) off->set_active(false);
+    }
+    static void describe(eng::Describe<Switcher>& d) { RUBBLE_FIELD(d, off); }
+};
+
 std::vector<std::string> only(const std::string& what) {
     std::vector<std::string> out;
     for (const auto& e : journal())
@@ -51,6 +61,7 @@ class Lifecycle : public test::SceneFixture {
 protected:
     Lifecycle() {
         eng::register_type<Recorder>("Recorder");
+        eng::register_type<Switcher>("Switcher");
         journal().clear();
     }
 };
@@ -75,6 +86,26 @@ TEST_F(Lifecycle, LoadedSceneCreatesEveryObjectBeforeAnyStartInFileOrder) {
     journal().clear();
     scene().find_path("/Off")->set_active(true);
     EXPECT_EQ(journal(), (std::vector<std::string>{"Off.Awake", "Off.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ObjectSwitchedOffByAnEarlierAwakeIsCreatedWhenFirstActivated) {
+    const auto doc = nlohmann::json::parse(R"({"objects": [
+        {"name": "Switch", "components": [{"type": "Switcher", "off": {"id": 1}}]},
+        {"id": 1, "name": "Hidden", "components": [{"type": "Recorder"}, {"type": "Recorder"}],
+         "children": [{"name": "Kid", "components": [{"type": "Recorder"}]}]},
+        {"name": "Shown", "components": [{"type": "Recorder"}]}]})");
+    engine().set_scene(eng::build_scene(doc, "inline", engine().templates()));
+    run_frames(2);
+    EXPECT_TRUE(only("Hidden").empty() && only("Kid").empty()) << "first entry: " << journal().front();
+    EXPECT_EQ(only("Shown.Start").size(), 1u);
+
+    journal().clear();
+    scene().find_path("/Hidden")->set_active(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Hidden.Awake", "Hidden.OnEnable", "Hidden.Awake",
+                                                   "Hidden.OnEnable", "Kid.Awake", "Kid.OnEnable"}));
+    journal().clear();
+    run_frames(1);
+    EXPECT_EQ(only("Start"), (std::vector<std::string>{"Hidden.Start", "Hidden.Start", "Kid.Start"}));
 }
 
 TEST_F(Lifecycle, AddComponentAndInstantiateRunCreationBeforeReturningAndStartBeforeFirstUpdate) {

@@ -234,6 +234,35 @@ TEST_F(RigidbodyTest, BadSettingsAreReportedAndTheOldValueKept) {
     EXPECT_EQ(r->velocity(), vec3(0));
 }
 
+TEST_F(RigidbodyTest, BodiesToldToIgnoreEachOtherPassThroughUntilTheTimeRunsOut) {
+    struct Case {
+        bool mover_asks;  // which side asked does not matter
+        eng::CollisionDetection detection;
+    };
+    for (const Case& c : {Case{true, eng::CollisionDetection::Discrete}, Case{false, eng::CollisionDetection::Discrete},
+                          Case{true, eng::CollisionDetection::ContinuousSpeculative},
+                          Case{false, eng::CollisionDetection::ContinuousSpeculative}}) {
+        new_scene();
+        Rigidbody* still = floating(vec3(0));
+        Rigidbody* mover = floating(vec3(-2, 0, 0));
+        mover->set_collision_detection(c.detection);
+        auto* log = still->object()->add_component<test::PhysicsLog>();
+        mover->set_velocity(vec3(10, 0, 0));
+        if (c.mover_asks) mover->ignore_collisions_with(*still, 0.5f);
+        else still->ignore_collisions_with(*mover, 0.5f);
+        run_game_seconds(0.4);
+        EXPECT_EQ(log->entries.size(), 0u);
+        EXPECT_NEAR(still->object()->transform().position().x, 0, 1e-4);
+        EXPECT_GT(mover->object()->transform().position().x, 1.5f);
+        // Once the time ran out they meet again.
+        run_game_seconds(0.2);
+        mover->set_velocity(vec3(-10, 0, 0));
+        run_game_seconds(0.4);
+        EXPECT_GE(log->count("enter"), 1);
+        EXPECT_LT(still->object()->transform().position().x, -0.1f);
+    }
+}
+
 TEST_F(RigidbodyTest, LiveCountFollowsCreationAndRemoval) {
     const int before = Rigidbody::live_count();
     eng::Object* a = test::make_box(scene(), vec3(0), vec3(1), 1);

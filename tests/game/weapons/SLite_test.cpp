@@ -7,12 +7,14 @@
 #include "engine/core/engine.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
 #include "game/weapons/Charge.h"
 #include "game/weapons/SLite.h"
 #include "tests/game/weapons/weapons_fixture.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 
@@ -65,6 +67,24 @@ TEST_F(Launcher, CounterShowsLiveChargesOverTheMaximum) {
     ASSERT_EQ(charges.size(), 3u);
     EXPECT_NEAR(charges[0]->transform().position().y, 0, 1e-4);
     EXPECT_NEAR(glm::dot(charges[0]->transform().rotation(), eng::euler(90, 0, 0)), 1, 1e-5);
+}
+
+TEST_F(Launcher, ShippedChargesPlacedOnOneSpotAllLandOnTheGround) {
+    SLite* l = launcher();
+    for (const char* path : {"templates/weapons/charge_small.json", "templates/weapons/charge_large.json",
+                             "templates/weapons/charge_fuse.json", "templates/weapons/charge_pull.json"}) {
+        l->launchTemplate = engine().templates().get(path);
+        // The ray must pass through the triggers of the charges placed before.
+        for (int i = 0; i < 3; ++i) {
+            l->Place();
+            run_frames(1);
+        }
+        const auto charges = live_tagged("Rocket");
+        ASSERT_EQ(charges.size(), 3u) << path;
+        for (eng::Object* c : charges) EXPECT_NEAR(c->transform().position().y, 0, 1e-4) << path;
+        l->ClearAll();
+        run_frames(1);
+    }
 }
 
 TEST_F(Launcher, AtTheLimitPlacingAndLaunchingDoNothingUntilAChargeGoesOff) {
@@ -201,6 +221,24 @@ TEST_F(Launcher, AutoFireAtRateTwoShootsEveryHalfSecondOfRealTime) {
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_NEAR(shots[i], 0.5 * static_cast<double>(i + 1), frame_time + 1e-6);
 }
 
+TEST_F(Launcher, QuickAutoFiredRocketsLeaveThePlayerWithoutSettingEachOtherOff) {
+    game_speed(0.3f);
+    SLite* l = launcher(false);
+    // The player's body around the launcher, as on the touch player.
+    eng::Object* player = scene().create_object("Player");
+    player->transform().set_position(eng::vec3(0, 10, 0));
+    player->add_component<eng::CapsuleCollider>();
+    player->add_component<eng::Rigidbody>()->set_use_gravity(false);
+    l->object()->transform().set_parent(&player->transform());
+    l->launchTemplate = engine().templates().get("templates/weapons/rocket_light.json");
+    slider->set_value(10);
+    toggle->set_is_on(true);
+    run_real_seconds(1);
+    toggle->set_is_on(false);
+    EXPECT_GE(count_named("Rocket light"), 8);
+    EXPECT_TRUE(live_tagged("Explosion").empty());
+}
+
 TEST_F(Launcher, CreationTurnsTheStoredIntervalIntoTheSliderRate) {
     engine().store().SetFloat("AutoGunTime", 0.25f);
     SLite* l = launcher();
@@ -209,6 +247,31 @@ TEST_F(Launcher, CreationTurnsTheStoredIntervalIntoTheSliderRate) {
     slider->set_value(5);
     toggle->set_is_on(true);
     EXPECT_FLOAT_EQ(engine().store().GetFloat("AutoGunTime", 0), 0.2f);
+}
+
+TEST_F(Launcher, AStoredIntervalComesBackAsTheSliderShowsItAndZeroIsRefused) {
+    struct Case {
+        float stored;    // seconds, as found in the store
+        float rate;      // the slider shows it (0.2 to 10 a second)
+        float interval;  // what runs and what is saved again
+        bool warns;
+    };
+    for (const Case& c : {Case{0, 1, 1, true}, Case{-2, 1, 1, true}, Case{0.25f, 4, 0.25f, false},
+                          Case{5, 0.2f, 5, false}, Case{0.05f, 10, 0.1f, false}, Case{20, 0.2f, 5, false}}) {
+        new_scene();
+        engine().store().SetFloat("AutoGunTime", c.stored);
+        test::LogRecorder log;
+        SLite* l = launcher();
+        EXPECT_EQ(log.contains("AutoGunTime"), c.warns) << c.stored;
+        EXPECT_FLOAT_EQ(slider->value(), c.rate) << c.stored;
+        EXPECT_FLOAT_EQ(l->autotime, c.interval) << c.stored;
+        l->launchTemplate = placed();
+        toggle->set_is_on(true);
+        run_real_seconds(c.interval * 1.5);
+        EXPECT_EQ(count_named("Placed"), 1) << c.stored;
+        toggle->set_is_on(false);
+        EXPECT_FLOAT_EQ(engine().store().GetFloat("AutoGunTime", -1), c.interval) << c.stored;
+    }
 }
 
 TEST_F(Launcher, DisablingTheLauncherSwitchesAutoFireOff) {

@@ -136,6 +136,18 @@ TEST_F(Gun, WithReloadMultiplierZeroAHeldButtonFiresEveryFrame) {
     EXPECT_EQ(count("Grenade3"), 10);
 }
 
+TEST_F(Gun, RocketsAtAShortReloadLeaveWithoutSettingEachOtherOff) {
+    game_speed(0.3f);
+    scenesettings::reloadmultiply = 0.02f;
+    Shoot* g = gun();
+    g->rocketST = engine().templates().get("templates/weapons/rocket_light.json");
+    in().mouse_button_event(eng::MouseButton::Left, true);
+    run_real_seconds(0.5);
+    in().mouse_button_event(eng::MouseButton::Left, false);
+    EXPECT_GE(count("Rocket light"), 4);
+    EXPECT_TRUE(live_tagged("Explosion").empty());
+}
+
 TEST_F(Gun, TheMuzzleShowsLoadedAgainOnceTheReloadIsOver) {
     Shoot* g = gun();
     in().mouse_button_event(eng::MouseButton::Left, true);
