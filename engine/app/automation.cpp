@@ -1,6 +1,7 @@
 #include "engine/app/automation.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -20,27 +21,49 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> split_words(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, have = false;
-    for (char ch : line) {
-        if (ch == '"') {
-            quoted = !quoted;
-            have = true;
-        } else if (!quoted && (ch == ' ' || ch == '\t')) {
-            if (have) out.push_back(cur);
-            cur.clear();
-            have = false;
-        } else if (!quoted && ch == '#') {
-            break;
+bool is_space(char ch) { return ch == ' ' || ch == '\t'; }
+
+// Splits one line into words (see Script::parse). `value_after` > 0 makes everything after that
+// many words one last word, a JSON value; a '#' inside its strings is not a comment. Returns the
+// reason on a line it cannot split.
+std::optional<std::string> split_words(const std::string& line, size_t value_after, std::vector<std::string>& out) {
+    size_t i = 0;
+    for (;;) {
+        while (i < line.size() && is_space(line[i])) ++i;
+        if (i == line.size() || line[i] == '#') return std::nullopt;
+        if (value_after > 0 && out.size() == value_after) {
+            size_t end = i;
+            bool in_string = false;
+            for (; end < line.size() && (in_string || line[end] != '#'); ++end) {
+                if (in_string && line[end] == '\\') ++end;
+                else if (line[end] == '"') in_string = !in_string;
+            }
+            if (in_string) return "a quote is not closed";
+            while (end > i && is_space(line[end - 1])) --end;
+            out.push_back(line.substr(i, end - i));
+            return std::nullopt;
+        }
+        if (line[i] == '"') {
+            size_t end = i + 1;
+            for (; end < line.size() && line[end] != '"'; ++end)
+                if (line[end] == '\\') ++end;
+            if (end >= line.size()) return "a quote is not closed";
+            if (end + 1 < line.size() && !is_space(line[end + 1]) && line[end + 1] != '#')
+                return "a quoted word goes on after its closing quote";
+            try {
+                out.push_back(json::parse(line.substr(i, end + 1 - i)).get<std::string>());
+            } catch (const json::exception&) {
+                return "bad escape in " + line.substr(i, end + 1 - i) + R"( (a quoted word takes \" \\ \t \n \uXXXX))";
+            }
+            i = end + 1;
         } else {
-            cur += ch;
-            have = true;
+            size_t end = i;
+            while (end < line.size() && !is_space(line[end]) && line[end] != '#' && line[end] != '"') ++end;
+            if (end < line.size() && line[end] == '"') return "a quote inside a word; quote the whole word";
+            out.push_back(line.substr(i, end - i));
+            i = end;
         }
     }
-    if (have) out.push_back(cur);
-    return out;
 }
 
 double number(const std::string& w, bool* ok) {
@@ -55,11 +78,13 @@ double number(const std::string& w, bool* ok) {
     }
 }
 
-json value_of(const std::string& w) {
+// A value at the end of a line: JSON, or a single bare word taken as a string.
+std::optional<json> value_of(const std::string& text) {
     try {
-        return json::parse(w);
-    } catch (...) {
-        return w;
+        return json::parse(text);
+    } catch (const json::exception&) {
+        if (text.find_first_of(" \t\"{}[],:") == std::string::npos) return json(text);
+        return std::nullopt;
     }
 }
 
@@ -80,6 +105,7 @@ public:
         }
     }
     [[noreturn]] void fail(const std::string& what) override { throw ScriptError(where_ + ": " + what); }
+    std::string reference_form() const override { return R"({"id": "/Path/Of/Object"})"; }
 
 private:
     Engine& engine_;
@@ -99,6 +125,7 @@ struct Script::Step {
     struct Command {
         const char* name;
         size_t min, max;  // words after the command
+        bool ends_in_value;  // the rest of the line after `max - 1` words is one JSON value
         void (Step::*run)();
     };
     static const Command kCommands[];
@@ -126,20 +153,20 @@ struct Script::Step {
 };
 
 const Script::Step::Command Script::Step::kCommands[] = {
-    {"frames", 1, 1, &Step::frames},
-    {"wait", 1, 1, &Step::wait},
-    {"key", 2, 2, &Step::key},
-    {"mouse", 2, 3, &Step::mouse},
-    {"wheel", 1, 1, &Step::wheel},
-    {"touch", 2, 4, &Step::touch},
-    {"call", 2, 3, &Step::call},
-    {"set", 3, 3, &Step::set},
-    {"spawn", 5, 8, &Step::spawn},
-    {"add", 2, 2, &Step::add},
-    {"remove", 1, 1, &Step::remove},
-    {"screenshot", 1, 1, &Step::screenshot},
-    {"dump", 1, 1, &Step::dump},
-    {"quit", 0, 0, &Step::quit},
+    {"frames", 1, 1, false, &Step::frames},
+    {"wait", 1, 1, false, &Step::wait},
+    {"key", 2, 2, false, &Step::key},
+    {"mouse", 2, 3, false, &Step::mouse},
+    {"wheel", 1, 1, false, &Step::wheel},
+    {"touch", 2, 4, false, &Step::touch},
+    {"call", 2, 3, true, &Step::call},
+    {"set", 3, 3, true, &Step::set},
+    {"spawn", 5, 8, false, &Step::spawn},
+    {"add", 2, 2, false, &Step::add},
+    {"remove", 1, 1, false, &Step::remove},
+    {"screenshot", 1, 1, false, &Step::screenshot},
+    {"dump", 1, 1, false, &Step::dump},
+    {"quit", 0, 0, false, &Step::quit},
 };
 
 const Script::Step::Command* Script::Step::find(const std::string& word) {
@@ -230,7 +257,7 @@ void Script::Step::call() {
     Component* c = component_and_member(o, w[2], &method);
     const MethodInfo* m = c->type_info().find_method(method);
     if (!m) fail(c->type_name() + " has no method " + method);
-    m->call(*c, w.size() > 3 ? value_of(w[3]) : json());
+    m->call(*c, w.size() > 3 ? *value_of(w[3]) : json());
 }
 
 void Script::Step::set() {
@@ -240,7 +267,7 @@ void Script::Step::set() {
     const FieldInfo* f = c->type_info().find_field(field);
     if (!f) fail(c->type_name() + " has no field " + field);
     ScriptContext ctx(engine, script.name_ + ":" + std::to_string(line.number));
-    f->read(c, value_of(w[3]), ctx);
+    f->read(c, *value_of(w[3]), ctx);
 }
 
 void Script::Step::spawn() {
@@ -307,12 +334,20 @@ Script Script::parse(const std::string& text, const std::string& name) {
     int n = 0;
     while (std::getline(in, raw)) {
         ++n;
-        Line line{n, split_words(raw)};
+        Line line{n, {}};
+        // The command word decides whether the line ends in a JSON value.
+        const size_t first = raw.find_first_not_of(" \t");
+        const std::string word = first == std::string::npos ? "" : raw.substr(first, raw.find_first_of(" \t#\"", first) - first);
+        const Step::Command* c = Step::find(word);
+        if (const std::optional<std::string> why = split_words(raw, c && c->ends_in_value ? c->max : 0, line.words))
+            s.fail(line, *why);
         if (line.words.empty()) continue;
-        const Step::Command* c = Step::find(line.words[0]);
         if (!c) s.fail(line, "unknown command \"" + line.words[0] + "\"");
         const size_t args = line.words.size() - 1;
         if (args < c->min || args > c->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
+        if (c->ends_in_value && args == c->max && !value_of(line.words.back()))
+            s.fail(line, "not a JSON value: " + line.words.back() +
+                             R"( (strings in quotes, e.g. {"id": "/Player"}; a single word needs none))");
         s.lines_.push_back(std::move(line));
     }
     return s;

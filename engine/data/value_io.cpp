@@ -78,7 +78,7 @@ void read_value(const json& j, Ref<Object>& v, LoadContext& ctx) {
         v = ctx.template_root(j["template"].get<std::string>());
         return;
     }
-    ctx.fail(R"(expected null, {"id": N} or {"template": "path"})");
+    ctx.fail("expected null, " + ctx.reference_form() + R"( or {"template": "path"})");
 }
 
 Component* read_component_ref(const json& j, LoadContext& ctx, Object** holder) {
@@ -89,7 +89,7 @@ Component* read_component_ref(const json& j, LoadContext& ctx, Object** holder) 
     else if (j.is_object() && j.contains("template")) {
         if (!j["template"].is_string()) ctx.fail("a template reference names a file");
         o = ctx.template_root(j["template"].get<std::string>());
-    } else ctx.fail(R"(expected null, {"id": N} or {"template": "path"})");
+    } else ctx.fail("expected null, " + ctx.reference_form() + R"( or {"template": "path"})");
     *holder = o;
     if (j.contains("component")) {
         if (!j["component"].is_string()) ctx.fail("\"component\" names a type");

@@ -39,6 +39,8 @@ public:
     virtual Object* template_root(const std::string& path) = 0;
     // Throws a LoadError naming the file and the current place.
     [[noreturn]] virtual void fail(const std::string& what) = 0;
+    // How an object reference looks here, for messages: {"id": N} in files.
+    virtual std::string reference_form() const { return R"({"id": N})"; }
 
     // The place being read, innermost last ("object /House/Wall", "component Destructer", "field hp").
     std::vector<std::string> place;

@@ -1,6 +1,9 @@
 // The game run headless as a person or a tool would: store, settings, script and dump.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/e2e/run_game.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +107,37 @@ TEST_F(Headless, ScriptDrivesTheGameAndBadLinesStopIt) {
     r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "none.txt").string() + "\"");
     EXPECT_NE(r.exit_code, 0);
     EXPECT_NE(r.output.find("none.txt"), std::string::npos) << r.output;
+}
+
+// The README's example script, cut out of the README itself so the two cannot drift apart.
+std::string readme_example() {
+    std::ifstream in(RUBBLE_README);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const size_t intro = readme.find("Example (the end-to-end tests run it as it stands");
+    const size_t start = readme.find("```text\n", intro);
+    const size_t end = readme.find("\n```", start + 8);
+    if (intro == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+    return readme.substr(start + 8, end + 1 - (start + 8));
+}
+
+TEST_F(Headless, TheReadmesExampleScriptRuns) {
+    const std::string example = readme_example();
+    ASSERT_FALSE(example.empty()) << "no example script in " << RUBBLE_README;
+    e2e::write_file(tmp / "example.txt", example);
+    const auto r = e2e::run_game_in(tmp.path(), "--headless " + store() + " --script example.txt");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto d = e2e::read_json(tmp / "example dump.json");
+    EXPECT_EQ(d["settings"]["ExplMult"], 3);
+    std::string sign, cam;
+    for (const auto& o : d["objects"])
+        for (const auto& c : o["components"]) {
+            if (o["path"] == "/Sign post" && c["type"] == "Text") sign = c["text"];
+            if (o["path"] == "/Player" && c["type"] == "FirstPersonController") cam = c["cam"];
+        }
+    EXPECT_EQ(sign, R"(Mind the "gap" # not a comment)");
+    EXPECT_EQ(cam, "/LoadingCamera");
 }
 
 TEST_F(Headless, StoredSpeedBelowTheFloorKeepsTheDefaultStep) {

@@ -24,6 +24,10 @@ Run run_command(const std::string& command) {
 
 Run run_game(const std::string& args) { return run_command(std::string("\"") + RUBBLE_EXE + "\" " + args); }
 
+Run run_game_in(const std::filesystem::path& dir, const std::string& args) {
+    return run_command("cd \"" + dir.string() + "\" && \"" + RUBBLE_EXE + "\" " + args);
+}
+
 nlohmann::json read_json(const std::filesystem::path& file) {
     std::ifstream in(file);
     EXPECT_TRUE(in.good()) << "missing " << file;

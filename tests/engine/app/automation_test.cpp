@@ -1,0 +1,90 @@
+// Script lines as a person types them: words, quoted words, JSON values at the end of a line,
+// and the lines that must stop the run with their number and reason.
+#include "engine/app/automation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/widgets.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+class ScriptTest : public test::SceneFixture {
+protected:
+    ScriptTest() {
+        new_scene();
+        a_ = scene().create_object("A");
+        b_ = scene().create_object("B");
+        text_ = a_->add_component<eng::Text>();
+        toggle_ = a_->add_component<eng::Toggle>();
+    }
+    // Reads and runs the script; the error it stopped with, or "" when it ran to its end.
+    std::string run(const std::string& text) {
+        try {
+            eng::Script script = eng::Script::parse(text, "s.txt");
+            while (script.before_frame(engine())) run_frames(1);
+        } catch (const eng::ScriptError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    eng::Object* a_ = nullptr;
+    eng::Object* b_ = nullptr;
+    eng::Text* text_ = nullptr;
+    eng::Toggle* toggle_ = nullptr;
+};
+
+TEST_F(ScriptTest, StringValuesArriveAsWritten) {
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {R"(set /A Text.text "42")", "42"},
+        {R"(set /A Text.text "two  words")", "two  words"},
+        {R"(set /A Text.text "say \"hi\" # not a comment")", R"(say "hi" # not a comment)"},
+        {R"(set /A Text.text "tab\there"   # a comment)", "tab\there"},
+        {"set /A Text.text word  # a comment", "word"},
+    };
+    for (const Case& c : cases) {
+        text_->text = "";
+        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(text_->text, c.text) << c.line;
+    }
+}
+
+TEST_F(ScriptTest, AnObjectIsNamedByItsPath) {
+    EXPECT_EQ(run(R"(set /A Toggle.graphic {"id": "/B"})"), "");
+    EXPECT_EQ(toggle_->graphic.get(), b_);
+    EXPECT_EQ(run("set /A Toggle.graphic null"), "");
+    EXPECT_EQ(toggle_->graphic.get(), nullptr);
+}
+
+TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
+    struct Case {
+        std::string script;
+        const char* message;  // the start of the message
+    } cases[] = {
+        {"frames 1\nset /A Text.text \"open\n", "s.txt:2: a quote is not closed"},
+        {"set /A Text.text {\"a\": \"open}\n", "s.txt:1: a quote is not closed"},
+        {"dump \"d.json\"x\n", "s.txt:1: a quoted word goes on after its closing quote"},
+        {"dump d\"x\".json\n", "s.txt:1: a quote inside a word"},
+        {"dump \"bad \\q escape\"\n", "s.txt:1: bad escape"},
+        {"set /A Text.text {\"a\": }\n", "s.txt:1: not a JSON value"},
+        {"set /A Text.text two words\n", "s.txt:1: not a JSON value"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = run(c.script);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.script << "\ngave: " << error;
+    }
+}
+
+TEST_F(ScriptTest, AWrongReferenceShowsHowScriptsNameObjects) {
+    const std::string error = run("set /A Toggle.graphic 5\n");
+    EXPECT_NE(error.find(R"({"id": "/Path/Of/Object"})"), std::string::npos) << error;
+    EXPECT_EQ(error.find(R"({"id": N})"), std::string::npos) << error;
+}
+
+}  // namespace
