@@ -1,6 +1,8 @@
 #include "engine/app/automation.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "engine/data/template_library.h"
 #include "engine/data/type_registry.h"
 #include "engine/input/input.h"
+#include "engine/input/key_names.h"
 
 namespace eng {
 
@@ -133,6 +136,8 @@ struct Script::Step {
 
     [[noreturn]] void fail(const std::string& why) const { script.fail(line, why); }
     double num(size_t i) const;
+    int whole(size_t i, const char* what) const;
+    const std::string& key_name(size_t i) const;
     Object* object_at(const std::string& path) const;
     Component* component_and_member(Object* o, const std::string& target, std::string* member) const;
 
@@ -182,6 +187,22 @@ double Script::Step::num(size_t i) const {
     return d;
 }
 
+// Counts and ids: digits only, so "2.7" and "1e12" are refused rather than cut to an int.
+int Script::Step::whole(size_t i, const char* what) const {
+    const std::string& t = w[i];
+    int n = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || end != t.data() + t.size() || n < 0)
+        fail(std::string(what) + " is a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+             ", not \"" + t + "\"");
+    return n;
+}
+
+const std::string& Script::Step::key_name(size_t i) const {
+    if (!is_key_name(w[i])) fail("unknown key \"" + w[i] + "\" (keys: " + key_names_summary + ")");
+    return w[i];
+}
+
 Object* Script::Step::object_at(const std::string& path) const {
     Object* o = engine.has_scene() ? engine.scene().find_path(path) : nullptr;
     if (!o) fail("no object at " + path);
@@ -198,9 +219,7 @@ Component* Script::Step::component_and_member(Object* o, const std::string& targ
 }
 
 void Script::Step::frames() {
-    const double n = num(1);
-    if (n < 0) fail("a frame count is not negative");
-    script.frames_left_ = static_cast<int>(n);
+    script.frames_left_ = whole(1, "a frame count");
 }
 
 void Script::Step::wait() {
@@ -210,6 +229,7 @@ void Script::Step::wait() {
 }
 
 void Script::Step::key() {
+    key_name(2);
     if (w[1] == "down") engine.input().key_event(w[2], true);
     else if (w[1] == "up") engine.input().key_event(w[2], false);
     else if (w[1] == "tap") {
@@ -236,7 +256,7 @@ void Script::Step::mouse() {
 void Script::Step::wheel() { engine.input().wheel_event(static_cast<float>(num(1))); }
 
 void Script::Step::touch() {
-    const int id = static_cast<int>(num(2));
+    const int id = whole(2, "a touch id");
     if (w[1] == "up") {
         if (w.size() != 3) fail("touch up ID");
         Input& in = engine.input();
@@ -334,6 +354,8 @@ Script Script::parse(const std::string& text, const std::string& name) {
     int n = 0;
     while (std::getline(in, raw)) {
         ++n;
+        // Scripts written on Windows end their lines in CR LF.
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         Line line{n, {}};
         // The command word decides whether the line ends in a JSON value.
         const size_t first = raw.find_first_not_of(" \t");

@@ -24,13 +24,17 @@ protected:
     std::string run(const std::string& text) {
         try {
             eng::Script script = eng::Script::parse(text, "s.txt");
-            while (script.before_frame(engine())) run_frames(1);
+            while (script.before_frame(engine())) {
+                run_frames(1);
+                ++frames_run_;
+            }
         } catch (const eng::ScriptError& e) {
             return e.what();
         }
         return "";
     }
 
+    int frames_run_ = 0;
     eng::Object* a_ = nullptr;
     eng::Object* b_ = nullptr;
     eng::Text* text_ = nullptr;
@@ -55,6 +59,24 @@ TEST_F(ScriptTest, StringValuesArriveAsWritten) {
     }
 }
 
+TEST_F(ScriptTest, CountsAndKeysAreTakenAsWritten) {
+    struct Case {
+        std::string script;
+        int frames;
+    } cases[] = {
+        {"frames 3\n", 3},
+        {"frames 0\nframes 2\n", 2},
+        {"frames 2\r\nkey tap escape\r\nkey down \"left shift\"\r\nkey up \"left shift\"\r\nquit\r\n", 3},
+        {"frames 1\r\n\r\n# a comment\r\nframes 1 # another\r\n", 2},
+        {"key tap f12\ntouch down 0 5 5\ntouch up 0\nframes 1\n", 2},
+    };
+    for (const Case& c : cases) {
+        frames_run_ = 0;
+        EXPECT_EQ(run(c.script), "") << c.script;
+        EXPECT_EQ(frames_run_, c.frames) << c.script;
+    }
+}
+
 TEST_F(ScriptTest, AnObjectIsNamedByItsPath) {
     EXPECT_EQ(run(R"(set /A Toggle.graphic {"id": "/B"})"), "");
     EXPECT_EQ(toggle_->graphic.get(), b_);
@@ -74,6 +96,15 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
         {"dump \"bad \\q escape\"\n", "s.txt:1: bad escape"},
         {"set /A Text.text {\"a\": }\n", "s.txt:1: not a JSON value"},
         {"set /A Text.text two words\n", "s.txt:1: not a JSON value"},
+        {"frames 1\nframes 2.7\n", "s.txt:2: a frame count is a whole number"},
+        {"frames 1e12\n", "s.txt:1: a frame count is a whole number"},
+        {"frames 99999999999\n", "s.txt:1: a frame count is a whole number"},
+        {"frames -1\n", "s.txt:1: a frame count is a whole number"},
+        {"frames\t\n", "s.txt:1: wrong number of words"},
+        {"touch down 1.5 10 10\n", "s.txt:1: a touch id is a whole number"},
+        {"key tap jump\n", "s.txt:1: unknown key \"jump\""},
+        {"key down \"left shif\"\n", "s.txt:1: unknown key \"left shif\""},
+        {"key down Escape\n", "s.txt:1: unknown key \"Escape\""},
     };
     for (const Case& c : cases) {
         const std::string error = run(c.script);
