@@ -10,7 +10,6 @@
 
 #include "engine/app/dump.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
 #include "engine/data/template_library.h"
@@ -321,9 +320,9 @@ void Script::Step::add() {
 void Script::Step::remove() { engine.scene().destroy(object_at(w[1])); }
 
 void Script::Step::screenshot() {
-    if (!script.screenshot)
-        log_warning(script.name_ + ":" + std::to_string(line.number) + ": no window, no screenshot");
-    else script.screenshot(w[1]);
+    // A run that asked for a picture and got none must not pass as done.
+    if (!script.screenshot) fail("no window to take screenshot " + w[1] + " from (a --headless run has none)");
+    script.screenshot(w[1]);
 }
 
 void Script::Step::dump() {

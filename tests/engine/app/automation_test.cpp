@@ -105,6 +105,7 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
         {"key tap jump\n", "s.txt:1: unknown key \"jump\""},
         {"key down \"left shif\"\n", "s.txt:1: unknown key \"left shif\""},
         {"key down Escape\n", "s.txt:1: unknown key \"Escape\""},
+        {"frames 1\nscreenshot shot.png\n", "s.txt:2: no window to take screenshot shot.png from"},
     };
     for (const Case& c : cases) {
         const std::string error = run(c.script);

@@ -76,6 +76,9 @@ protected:
 
 TEST_F(Run, HeadlessUsesTheNullRecordWhateverItIsHanded) {
     options.headless = true;
+    // No screenshot line: a headless run has no window to take it from.
+    std::ofstream(tmp / "headless.txt") << "frames 5\nquit\n";
+    options.script = (tmp / "headless.txt").string();
     backends.touch_screen = [] { return true; };
     EXPECT_EQ(eng::run_app(options, backends), eng::ExitCode::Ok);
     EXPECT_EQ(window->runs, 0);
