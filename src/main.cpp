@@ -33,6 +33,14 @@ eng::Backends desktop_backends() {
     return b;
 }
 
+// Counts take digits only: "-5" or "2.5" would otherwise pass or be cut silently.
+const CLI::Validator whole_number(
+    [](std::string& text) {
+        const bool digits = !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::string() : "\"" + text + "\" is not a whole number from 0 to 999999999999999999";
+    },
+    "N");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +64,7 @@ int main(int argc, char** argv) {
     bool windowed = false;
     cli.add_flag("--headless", opt.headless, "Run without a window, GL or audio, on a simulated clock");
     cli.add_option("--scene", opt.scene, "Scene to start: build index or asset path");
-    cli.add_option("--frames", opt.frames, "Stop after this many frames");
+    cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(whole_number);
     auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--store", opt.store, "Key-value store file (default: the user's data folder)");
     cli.add_option("--remote-config", opt.remote_config, "JSON file with remote configuration values");

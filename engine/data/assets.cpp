@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace eng {
 
@@ -59,6 +60,9 @@ std::filesystem::path asset_file(const std::string& asset_path) {
 }
 
 std::string read_text_file(const std::filesystem::path& file) {
+    // A folder opens as a stream and reads as empty text.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw std::runtime_error(file.string() + ": is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot open: " + std::strerror(errno));
     std::ostringstream ss;

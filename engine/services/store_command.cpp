@@ -58,10 +58,28 @@ int bad_value(std::ostream& err, const std::string& value, const char* what) {
     return 2;
 }
 
-// Read-only verbs on a missing file answer "empty" instead of creating the file.
-bool store_missing(const fs::path& file) {
+enum class StoreFile { Present, Missing, Unusable };
+
+// Looks at the store file without creating anything. A missing file (even with missing folders
+// above it) is an empty store; a path where no store could ever be is explained on `err`.
+StoreFile look_at(const fs::path& file, std::ostream& err) {
+    auto unusable = [&](const std::string& why) {
+        err << "store: cannot read " << file << ": " << why << '\n';
+        return StoreFile::Unusable;
+    };
     std::error_code ec;
-    return !fs::exists(file, ec);
+    // A missing file sets `ec` too, with the type "not found".
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && status.type() != fs::file_type::not_found) return unusable(ec.message());
+    if (fs::exists(status)) return fs::is_regular_file(status) ? StoreFile::Present : unusable("it is not a file");
+    for (fs::path up = file.parent_path(); !up.empty(); up = up.parent_path()) {
+        const fs::file_status above = fs::status(up, ec);
+        if (ec && above.type() != fs::file_type::not_found) return unusable(ec.message());
+        if (fs::exists(above))
+            return fs::is_directory(above) ? StoreFile::Missing : unusable(up.string() + " is not a folder");
+        if (up == up.parent_path()) break;
+    }
+    return StoreFile::Missing;
 }
 
 int absent(std::ostream& err, const std::string& key, const fs::path& file) {
@@ -85,7 +103,8 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
     }
 
     if (verb == "list") {
-        if (store_missing(store_file)) return 0;
+        const StoreFile state = look_at(store_file, err);
+        if (state != StoreFile::Present) return state == StoreFile::Missing ? 0 : 1;
         std::unique_ptr<Store> store = Store::open(store_file, err);
         for (const StoreEntry& entry : store->list())
             out << escaped(entry.key) << '\t' << type_word(entry.type) << '\t'
@@ -95,7 +114,9 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
 
     const std::string& key = args[1];
     if (verb == "get" || verb == "delete") {
-        if (store_missing(store_file)) return absent(err, key, store_file);
+        const StoreFile state = look_at(store_file, err);
+        if (state == StoreFile::Unusable) return 1;
+        if (state == StoreFile::Missing) return absent(err, key, store_file);
         std::unique_ptr<Store> store = Store::open(store_file, err);
         if (!store->persistent()) return 1;
         if (verb == "get") {

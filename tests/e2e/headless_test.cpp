@@ -140,6 +140,27 @@ TEST_F(Headless, TheReadmesExampleScriptRuns) {
     EXPECT_EQ(cam, "/LoadingCamera");
 }
 
+TEST_F(Headless, ABadCommandLineIsRefusedWithAMessage) {
+    std::filesystem::create_directories(tmp / "a folder");
+    e2e::write_file(tmp / "a file", "");
+    struct Case {
+        std::string args;
+        const char* message;  // part of what the person sees
+    } cases[] = {
+        {"--headless --frames -5", "--frames"},
+        {"--headless --frames 2.5", "--frames"},
+        {"--headless --script \"" + (tmp / "a folder").string() + "\"", "a folder"},
+        {"store list --store \"" + (tmp / "a folder").string() + "\"", "a folder"},
+        {"store list --store \"" + (tmp / "a file" / "store.db").string() + "\"", "a file"},
+        {"store get type --store \"" + (tmp / "a file" / "store.db").string() + "\"", "a file"},
+    };
+    for (const Case& c : cases) {
+        const auto r = e2e::run_game(c.args + (c.args.find("--store") == std::string::npos ? " " + store() : ""));
+        EXPECT_NE(r.exit_code, 0) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
 TEST_F(Headless, StoredSpeedBelowTheFloorKeepsTheDefaultStep) {
     ASSERT_EQ(e2e::run_game("store set GameSpeed float 0.004 " + store()).exit_code, 0);
     e2e::write_file(tmp / "slow.txt", "frames 2\ndump \"" + (tmp / "d.json").string() + "\"\n");

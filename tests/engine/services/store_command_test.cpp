@@ -105,6 +105,23 @@ TEST_F(StoreCommandTest, ReadingAMissingStoreCreatesNothing) {
     EXPECT_FALSE(fs::exists(file_.parent_path()));
 }
 
+TEST_F(StoreCommandTest, ReadingFromAPathThatCannotHoldAStoreSaysSo) {
+    fs::create_directories(folder_ / "a folder");
+    test::write_bytes(folder_ / "a file", "");
+    for (const fs::path& file : {folder_ / "a folder", folder_ / "a file" / "store.db",
+                                 folder_ / "a file" / "deeper" / "store.db"}) {
+        file_ = file;
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"get", "type"}}) {
+            SCOPED_TRACE(file.string() + " " + args[0]);
+            Result r = run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "a file"));
+}
+
 TEST_F(StoreCommandTest, ABadValueIsNamedAndNothingIsWritten) {
     struct Case {
         const char* type;
