@@ -26,6 +26,9 @@ constexpr int type_string = 2;
 
 constexpr const char* create_table_sql =
     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+// Reading an empty file: the connection's own table, so the file itself stays untouched.
+constexpr const char* create_temp_table_sql =
+    "CREATE TEMP TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
 // A WAL file beside a store belongs to it; all of them move aside together.
 constexpr std::array<const char*, 3> companion_suffixes = {"-wal", "-journal", "-shm"};
@@ -111,14 +114,19 @@ Attempt fail_attempt(sqlite3* db, OpenFailure failure, std::string reason) {
     return attempt;
 }
 
-// Opens and checks `file` ("" opens in memory); creates the table in a fresh database.
-Attempt try_open(const fs::path& file, bool existed) {
+// How a store is opened: by the game (create, convert to WAL) or to read an existing file.
+enum class OpenUse { Play, Read };
+
+// Opens and checks `file` ("" opens in memory); creates the table in a fresh database. For
+// reading, the file must exist and nothing in it is changed.
+Attempt try_open(const fs::path& file, bool existed, OpenUse use = OpenUse::Play) {
     sqlite3* db = nullptr;
     // Debian's SQLite reads "file:..." names as URIs and ":memory:" as no file; an absolute
     // path is always just a path.
     std::error_code ec;
     const std::string name = file.empty() ? ":memory:" : fs::absolute(file, ec).string();
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int create = use == OpenUse::Play ? SQLITE_OPEN_CREATE : 0;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | create, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return fail_attempt(db, existed ? OpenFailure::Damaged : OpenFailure::Unusable, reason);
@@ -142,6 +150,13 @@ Attempt try_open(const fs::path& file, bool existed) {
         int code = sqlite3_errcode(db);
         OpenFailure failure = code == SQLITE_OK ? OpenFailure::Damaged : classify(code);
         return fail_attempt(db, failure, reason);
+    }
+    if (use == OpenUse::Read) {
+        if (empty) rc = sqlite3_exec(db, create_temp_table_sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail_attempt(db, classify(rc), sqlite3_errmsg(db));
+        Attempt attempt;
+        attempt.db = db;
+        return attempt;
     }
     if (sqlite3_db_readonly(db, "main") == 1 && !empty) {
         Attempt attempt;
@@ -313,6 +328,16 @@ std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages)
     if (attempt.db == nullptr) return in_memory(attempt.reason);
     if (attempt.read_only)
         messages << "store: " << file << " is read-only; changes will not be saved\n";
+    return std::unique_ptr<Store>(new Store(attempt.db, file, true, messages));
+}
+
+std::unique_ptr<Store> Store::open_to_read(const fs::path& file, std::ostream& messages) {
+    Attempt attempt = try_open(file, true, OpenUse::Read);
+    if (attempt.db == nullptr) {
+        messages << "store: " << file << " is not a usable store (" << one_line(attempt.reason)
+                 << "); left it as it is\n";
+        return nullptr;
+    }
     return std::unique_ptr<Store>(new Store(attempt.db, file, true, messages));
 }
 

@@ -40,6 +40,10 @@ public:
     // there too). `memory_store_name` gives an in-memory store without a message.
     static std::unique_ptr<Store> open(const std::filesystem::path& file,
                                        std::ostream& messages = std::cerr);
+    // Opens the existing store file `file` to read it, creating, converting and moving nothing:
+    // a file that is not a usable store gives one line on `messages` and null.
+    static std::unique_ptr<Store> open_to_read(const std::filesystem::path& file,
+                                               std::ostream& messages = std::cerr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

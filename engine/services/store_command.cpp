@@ -105,11 +105,12 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
     if (verb == "list") {
         const StoreFile state = look_at(store_file, err);
         if (state != StoreFile::Present) return state == StoreFile::Missing ? 0 : 1;
-        std::unique_ptr<Store> store = Store::open(store_file, err);
+        std::unique_ptr<Store> store = Store::open_to_read(store_file, err);
+        if (!store) return 1;
         for (const StoreEntry& entry : store->list())
             out << escaped(entry.key) << '\t' << type_word(entry.type) << '\t'
                 << escaped(entry.value_text) << '\n';
-        return store->persistent() ? 0 : 1;
+        return 0;
     }
 
     const std::string& key = args[1];
@@ -117,8 +118,10 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
         const StoreFile state = look_at(store_file, err);
         if (state == StoreFile::Unusable) return 1;
         if (state == StoreFile::Missing) return absent(err, key, store_file);
-        std::unique_ptr<Store> store = Store::open(store_file, err);
-        if (!store->persistent()) return 1;
+        // Reading leaves a damaged file where it is; only a change sets it aside.
+        std::unique_ptr<Store> store =
+            verb == "get" ? Store::open_to_read(store_file, err) : Store::open(store_file, err);
+        if (!store || !store->persistent()) return 1;
         if (verb == "get") {
             std::optional<StoreEntry> entry = store->find(key);
             if (!entry) return absent(err, key, store_file);

@@ -159,6 +159,32 @@ TEST_F(StoreCommandTest, AWrongCommandLinePrintsUsageWithExitTwo) {
     EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(StoreCommandTest, ReadingADamagedStoreReportsItAndLeavesTheFile) {
+    const std::string old_file = "this is not a store, but a player's old file that must not be lost";
+    fs::create_directories(file_.parent_path());
+    test::write_bytes(file_, old_file);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"get", "type"}}) {
+        SCOPED_TRACE(args[0]);
+        Result r = run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("not a usable store"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(file_.string()), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(test::read_bytes(file_), old_file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(StoreCommandTest, ReadingAnEmptyFileListsNothingAndWritesNothing) {
+    fs::create_directories(file_.parent_path());
+    test::write_bytes(file_, "");
+    Result r = run({"list"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(run({"get", "type"}).code, 1);
+    EXPECT_EQ(fs::file_size(file_), 0u);
+}
+
 TEST_F(StoreCommandTest, ADamagedStoreIsSetAsideWithAMessage) {
     fs::create_directories(file_.parent_path());
     test::write_bytes(file_, "this is not a store, but a player's old file that must not be lost");
