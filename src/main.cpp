@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
     }
 
     CLI::App cli{"Rubble: a physics destruction sandbox"};
+    cli.set_version_flag("--version", std::string("rubble ") + RUBBLE_VERSION);
+    cli.footer(
+        "\nThe key-value store (settings, saved maps):\n"
+        "  rubble store list|get KEY|set KEY int|float|string VALUE|delete KEY [--store PATH]\n"
+        "  rubble store --help   for more");
     eng::AppOptions opt;
     uint64_t seed = 0;
     bool windowed = false;

@@ -16,7 +16,9 @@ constexpr const char* usage =
     "usage: rubble store list\n"
     "       rubble store get KEY\n"
     "       rubble store set KEY int|float|string VALUE\n"
-    "       rubble store delete KEY\n";
+    "       rubble store delete KEY\n"
+    "options: --store PATH (default: the user's data folder)\n"
+    "list and get only read; exit 0 done, 1 key absent or store not usable, 2 bad command line\n";
 
 const char* type_word(StoreEntry::StoreType type) {
     switch (type) {
@@ -92,6 +94,10 @@ int absent(std::ostream& err, const std::string& key, const fs::path& file) {
 int store_command(const std::vector<std::string>& args, const fs::path& store_file,
                   std::ostream& out, std::ostream& err) {
     const std::string verb = args.empty() ? std::string() : args[0];
+    if (args.size() == 1 && (verb == "--help" || verb == "-h" || verb == "help")) {
+        out << usage;
+        return 0;
+    }
     const bool known_shape = (verb == "list" && args.size() == 1) ||
                              ((verb == "get" || verb == "delete") && args.size() == 2) ||
                              (verb == "set" && args.size() == 4);

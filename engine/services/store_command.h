@@ -7,7 +7,7 @@
 
 namespace eng {
 
-// Runs `list | get KEY | set KEY int|float|string VALUE | delete KEY` (args follow the word
+// Runs `list | get KEY | set KEY int|float|string VALUE | delete KEY | --help` (args follow the word
 // "store") on the store at `store_file`. Results go to `out`, messages to `err`. Returns the
 // exit code: 0 done, 1 key absent or store not usable, 2 bad command line or value.
 // `list` and `get` only read: a damaged file is reported and left as it is; `set` and `delete`

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/e2e/run_game.h"
 #include "tests/support/temp_dir.h"
@@ -158,6 +159,24 @@ TEST_F(Headless, ABadCommandLineIsRefusedWithAMessage) {
         const auto r = e2e::run_game(c.args + (c.args.find("--store") == std::string::npos ? " " + store() : ""));
         EXPECT_NE(r.exit_code, 0) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(Headless, HelpAndVersionAnswerWithExitZero) {
+    struct Case {
+        const char* args;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"--help", {"--headless", "--script", "rubble store", "--version"}},
+        {"--version", {"rubble " RUBBLE_VERSION}},
+        {"store --help", {"usage: rubble store list", "rubble store set KEY"}},
+        {"store -h", {"usage: rubble store list"}},
+    };
+    for (const Case& c : cases) {
+        const auto r = e2e::run_game(c.args);
+        EXPECT_EQ(r.exit_code, 0) << c.args << "\n" << r.output;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(r.output.find(text), std::string::npos) << c.args << " lacks " << text << "\n" << r.output;
     }
 }
 

@@ -185,6 +185,17 @@ TEST_F(StoreCommandTest, ReadingAnEmptyFileListsNothingAndWritesNothing) {
     EXPECT_EQ(fs::file_size(file_), 0u);
 }
 
+TEST_F(StoreCommandTest, HelpPrintsUsageWithExitZero) {
+    for (const char* word : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(word);
+        Result r = run({word});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind("usage: rubble store", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_FALSE(fs::exists(file_.parent_path()));
+}
+
 TEST_F(StoreCommandTest, ADamagedStoreIsSetAsideWithAMessage) {
     fs::create_directories(file_.parent_path());
     test::write_bytes(file_, "this is not a store, but a player's old file that must not be lost");
