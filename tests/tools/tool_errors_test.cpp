@@ -70,6 +70,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const char* const kTools[] = {RUBBLE_TEXTURES_EXE, RUBBLE_SOUNDS_EXE, RUBBLE_TERRAIN_EXE};
 
+// A tool by its file name, not by the address of its path.
+void PrintTo(const std::tuple<const char*, Case>& p, std::ostream* os) {
+    *os << fs::path(std::get<0>(p)).filename().string() << ", ";
+    PrintTo(std::get<1>(p), os);
+}
+
 class ToolErrors : public ::testing::TestWithParam<std::tuple<const char*, Case>> {
 protected:
     void SetUp() override {

@@ -1,10 +1,14 @@
 // Timed sequences, scheduled calls and the physics step accumulator.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -132,6 +136,13 @@ void PrintTo(const StepCase& c, std::ostream* os) {
     *os << "scale " << c.scale << ", step " << c.fixed_step << ", " << c.real_seconds << " s";
 }
 
+// "scale0_3_step0_01_2s".
+std::string step_case_name(const StepCase& c) {
+    std::ostringstream os;
+    os << "scale" << c.scale << "_step" << c.fixed_step << "_" << c.real_seconds << "s";
+    return test::case_name(os.str());
+}
+
 class StepRate : public test::SceneFixture, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepRate, WholeStepsComeFromTheAccumulator) {
@@ -146,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Time, StepRate,
                          ::testing::Values(StepCase{1, 1.f / 30, 2, 60}, StepCase{0.3f, 0.01f, 2, 60},
                                            StepCase{2, 1.f / 15, 1, 30}, StepCase{0, 0.01f, 1, 0},
                                            // More than 8 steps a frame are not run.
-                                           StepCase{1, 0.001f, 1, 480}));
+                                           StepCase{1, 0.001f, 1, 480}),
+                         [](const ::testing::TestParamInfo<StepCase>& tp) { return step_case_name(tp.param); });
 
 }  // namespace

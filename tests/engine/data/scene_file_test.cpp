@@ -100,6 +100,9 @@ struct BadCase {
     std::vector<const char*> must_name;  // parts of the message
 };
 
+// Test listings and failure messages show the case by its name.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class BadFiles : public SceneFile, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadFiles, LoadErrorNamesFileAndPlace) {

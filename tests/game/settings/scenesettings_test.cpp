@@ -11,6 +11,7 @@
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "game/settings/scenesettings.h"
+#include "tests/support/case_name.h"
 #include "tests/support/game/game_scene_fixture.h"
 #include "tests/support/game/settings_record.h"
 
@@ -139,7 +140,12 @@ TEST_P(Speed, PhysicsStepIsAFixedShareOfRealTime) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, Speed,
                          ::testing::Values(SpeedCase{1, 0.9f, 0.0333333f}, SpeedCase{0.3f, 0.9f, 0.01f},
-                                           SpeedCase{2, 1.8f, 0.0333333f}, SpeedCase{0.5f, 1.5f, 0.01f}));
+                                           SpeedCase{2, 1.8f, 0.0333333f}, SpeedCase{0.5f, 1.5f, 0.01f}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& tp) {
+                             std::ostringstream os;
+                             os << "rate" << tp.param.rate << "_FDT" << tp.param.fdt;
+                             return test::case_name(os.str());
+                         });
 
 TEST_F(Settings, SpeedsBelowTheFloorKeepTheStepAndTheStoredSpeed) {
     scenesettings* ss = create();
