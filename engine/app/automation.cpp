@@ -90,6 +90,32 @@ std::optional<json> value_of(const std::string& text) {
     }
 }
 
+// Counts and ids: digits only, so "2.7" and "1e12" are refused rather than cut to an int.
+std::optional<int> whole_number(const std::string& t) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || end != t.data() + t.size() || n < 0) return std::nullopt;
+    return n;
+}
+
+std::string whole_number_rule(const char* what, const std::string& t) {
+    return std::string(what) + " is a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+           ", not \"" + t + "\"";
+}
+
+std::string unknown_key(const std::string& name) {
+    return "unknown key \"" + name + "\" (keys: " + key_names_summary + ")";
+}
+
+// What is wrong with a line that needs no scene to tell (counts, ids, key names), so a typo
+// at the end of a long script stops it before the first frame.
+std::optional<std::string> word_problem(const std::vector<std::string>& w) {
+    if (w[0] == "frames" && !whole_number(w[1])) return whole_number_rule("a frame count", w[1]);
+    if (w[0] == "touch" && !whole_number(w[2])) return whole_number_rule("a touch id", w[2]);
+    if (w[0] == "key" && !is_key_name(w[2])) return unknown_key(w[2]);
+    return std::nullopt;
+}
+
 // Field values in scripts: references name objects by path ({"id": "/A/B"}) or templates.
 class ScriptContext final : public LoadContext {
 public:
@@ -136,7 +162,6 @@ struct Script::Step {
     [[noreturn]] void fail(const std::string& why) const { script.fail(line, why); }
     double num(size_t i) const;
     int whole(size_t i, const char* what) const;
-    const std::string& key_name(size_t i) const;
     Object* object_at(const std::string& path) const;
     Component* component_and_member(Object* o, const std::string& target, std::string* member) const;
 
@@ -186,20 +211,9 @@ double Script::Step::num(size_t i) const {
     return d;
 }
 
-// Counts and ids: digits only, so "2.7" and "1e12" are refused rather than cut to an int.
 int Script::Step::whole(size_t i, const char* what) const {
-    const std::string& t = w[i];
-    int n = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || end != t.data() + t.size() || n < 0)
-        fail(std::string(what) + " is a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
-             ", not \"" + t + "\"");
-    return n;
-}
-
-const std::string& Script::Step::key_name(size_t i) const {
-    if (!is_key_name(w[i])) fail("unknown key \"" + w[i] + "\" (keys: " + key_names_summary + ")");
-    return w[i];
+    if (const std::optional<int> n = whole_number(w[i])) return *n;
+    fail(whole_number_rule(what, w[i]));
 }
 
 Object* Script::Step::object_at(const std::string& path) const {
@@ -228,7 +242,7 @@ void Script::Step::wait() {
 }
 
 void Script::Step::key() {
-    key_name(2);
+    if (!is_key_name(w[2])) fail(unknown_key(w[2]));
     if (w[1] == "down") engine.input().key_event(w[2], true);
     else if (w[1] == "up") engine.input().key_event(w[2], false);
     else if (w[1] == "tap") {
@@ -366,6 +380,7 @@ Script Script::parse(const std::string& text, const std::string& name) {
         if (!c) s.fail(line, "unknown command \"" + line.words[0] + "\"");
         const size_t args = line.words.size() - 1;
         if (args < c->min || args > c->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
+        if (const std::optional<std::string> why = word_problem(line.words)) s.fail(line, *why);
         if (c->ends_in_value && args == c->max && !value_of(line.words.back()))
             s.fail(line, "not a JSON value: " + line.words.back() +
                              R"( (strings in quotes, e.g. {"id": "/Player"}; a single word needs none))");

@@ -113,6 +113,17 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
     }
 }
 
+TEST_F(ScriptTest, WordsThatNeedNoSceneAreCheckedBeforeTheFirstFrame) {
+    for (const char* script : {"frames 5\nframes 2.7\n", "frames 5\ntouch down one 1 1\n", "frames 5\nkey tap jump\n"}) {
+        try {
+            eng::Script::parse(script, "s.txt");
+            ADD_FAILURE() << "read without complaint: " << script;
+        } catch (const eng::ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("s.txt:2: ", 0), 0u) << e.what();
+        }
+    }
+}
+
 TEST_F(ScriptTest, AWrongReferenceShowsHowScriptsNameObjects) {
     const std::string error = run("set /A Toggle.graphic 5\n");
     EXPECT_NE(error.find(R"({"id": "/Path/Of/Object"})"), std::string::npos) << error;
