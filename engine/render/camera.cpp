@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -20,8 +22,21 @@ void Camera::describe(Describe<Camera>& d) {
     RUBBLE_FIELD(d, rect);
 }
 
-glm::mat4 Camera::projection_matrix(float aspect) const {
+namespace {
+// The shape whose horizontal view a portrait viewport keeps.
+constexpr float kLandscapeAspect = 16.f / 9.f;
+}  // namespace
+
+float Camera::vertical_fov(float aspect) const {
     const float fov = clamp(fieldOfView, 1.f, 179.f);
+    if (!(aspect < 1) || !(aspect > 0)) return fov;
+    // A narrow window would otherwise see a slit: keep the horizontal extent of a 16:9 view.
+    const float tan_half = std::tan(glm::radians(fov) * 0.5f) * kLandscapeAspect / aspect;
+    return clamp(glm::degrees(2 * std::atan(tan_half)), fov, 179.f);
+}
+
+glm::mat4 Camera::projection_matrix(float aspect) const {
+    const float fov = vertical_fov(aspect);
     const float n = std::max(nearClipPlane, 1e-4f);
     const float f = std::max(farClipPlane, n * 1.001f);
     return glm::perspective(glm::radians(fov), std::max(aspect, 1e-4f), n, f);
@@ -47,7 +62,7 @@ Ray Camera::screen_point_to_ray(vec2 pixel, vec2 screen) const {
     const vec2 origin(rect.x * screen.x, rect.y * screen.y);
     const vec2 size(std::max(rect.z * screen.x, 1.f), std::max(rect.w * screen.y, 1.f));
     const vec2 v = (pixel - origin) / size;
-    const float fov = glm::radians(clamp(fieldOfView, 1.f, 179.f));
+    const float fov = glm::radians(vertical_fov(size.x / size.y));
     const float tan_half = std::tan(fov * 0.5f);
     const vec3 local(((v.x * 2) - 1) * tan_half * (size.x / size.y), ((v.y * 2) - 1) * tan_half, 1);
     const Transform& t = transform();

@@ -21,7 +21,7 @@ struct Ray {
 
 class Camera final : public Component {
 public:
-    float fieldOfView = 60;            // vertical, degrees
+    float fieldOfView = 60;            // vertical, degrees, as a landscape viewport shows it
     float nearClipPlane = 0.1f;        // world units
     float farClipPlane = 1000;         // world units
     float depth = 0;                   // draw order: lower first, higher on top
@@ -29,6 +29,9 @@ public:
     vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1};  // for SolidColor
     vec4 rect{0, 0, 1, 1};             // viewport as fractions of the screen: x, y, width, height
 
+    // Vertical field of view, degrees, drawn in a viewport of this width / height: fieldOfView in
+    // landscape; in portrait widened so the view is at least as wide as a 16:9 viewport's.
+    float vertical_fov(float aspect) const;
     // Camera to clip space for a viewport of this width / height, in GL's convention (right-handed
     // view space, depth -1..1): the left-handed world is mirrored along z here.
     glm::mat4 projection_matrix(float aspect) const;

@@ -151,7 +151,7 @@ void light_sun(const Light* sun, const Camera& cam, float aspect, const QualityL
         v.sun_forward = sun->direction();
         v.sun_color = sun->color * sun->intensity;
         if (sun->shadows && q.shadows != ShadowMode::Disable && q.shadowDistance > 0) {
-            ShadowView sv{v.eye, cam.transform().rotation(), cam.fieldOfView, aspect, v.near_plane};
+            ShadowView sv{v.eye, cam.transform().rotation(), cam.vertical_fov(aspect), aspect, v.near_plane};
             const float dist = std::min(q.shadowDistance, v.far_plane);
             v.shadows = fit_shadow_cascades(sv, v.sun_forward, dist, q.shadowCascades, q.shadowProjection,
                                             shadow_tile_size(q.shadowResolution, q.shadowCascades));

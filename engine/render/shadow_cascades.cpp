@@ -14,11 +14,16 @@ std::array<float, 4> cascade_splits(int cascades) {
     return {1, 1, 1, 1};
 }
 
+ShadowAtlasGrid shadow_atlas_grid(int count) { return {count >= 2 ? 2 : 1, count >= 4 ? 2 : 1}; }
+
 ShadowSetup fit_shadow_cascades(const ShadowView& v, const vec3& light_forward, float distance, int cascades,
                                 ShadowProjection fit, int map_size, float caster_reach) {
     ShadowSetup s;
     if (!(distance > 0) || map_size <= 0) return s;
     s.count = cascades >= 4 ? 4 : cascades >= 2 ? 2 : 1;
+    const ShadowAtlasGrid grid = shadow_atlas_grid(s.count);
+    s.atlas_width = map_size * grid.cols;
+    s.atlas_height = map_size * grid.rows;
     vec3 fwd = glm::length(light_forward) > 1e-6f ? glm::normalize(light_forward) : vec3(0, -1, 0);
     s.light_forward = fwd;
     // The light looks along its travel direction; any up that is not parallel will do.

@@ -32,7 +32,15 @@ struct ShadowSetup {
     // Light-space box that holds every cascade, stretched toward the light for casters outside the view.
     vec3 caster_box_min{0}, caster_box_max{0};
     glm::mat4 light_view{1};
+    // Texels of the atlas the maps share, tiles side by side (see shadow_atlas_grid); 0 without shadows.
+    int atlas_width = 0, atlas_height = 0;
 };
+
+// Tiles across and down of the atlas that holds `count` cascade maps: 1 x 1, 2 x 1 or 2 x 2.
+struct ShadowAtlasGrid {
+    int cols = 1, rows = 1;
+};
+ShadowAtlasGrid shadow_atlas_grid(int count);
 
 // Share of the shadow distance where each cascade ends (the last is 1).
 std::array<float, 4> cascade_splits(int cascades);

@@ -1,4 +1,5 @@
 target_sources(rubble_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopHUD.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FPSshower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HUDController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MusVolume.cpp

@@ -1,6 +1,7 @@
 #include "game/ui/register_hud.h"
 
 #include "engine/data/type_registry.h"
+#include "game/ui/DesktopHUD.h"
 #include "game/ui/FPSshower.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/MusVolume.h"
@@ -13,6 +14,7 @@ void register_hud() {
     RUBBLE_REGISTER(HUDController);
     RUBBLE_REGISTER(StatBar);
     RUBBLE_REGISTER(FPSshower);
+    RUBBLE_REGISTER(DesktopHUD);
     RUBBLE_REGISTER(MusVolume);
     RUBBLE_REGISTER(Volume);
 }

@@ -152,7 +152,8 @@ void Shoot::show_models() {
 void Shoot::MShoot() {
     const double now = eng::time().frame_game();
     const eng::quat rot = scattered(transform().rotation(), scat);
-    next = now + reload_factor(weapon) * scenesettings::reloadmultiply;
+    reload_span_ = reload_factor(weapon) * scenesettings::reloadmultiply;
+    next = now + reload_span_;
     eng::Scene& s = scene();
     const size_t sound = weapon == 1 ? 0 : 1;
     if (weapon == 1) {

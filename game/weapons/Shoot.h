@@ -51,6 +51,8 @@ public:
 
     // Read-only views for tests and dumps.
     double next_shot_time() const { return next; }
+    // Game seconds the last shot's reload lasts (0 before the first shot).
+    double reload_span() const { return reload_span_; }
     bool loaded() const { return endis; }
     bool zoom_started() const { return checkzoom; }
     float zoom_start_fov() const { return startzoom; }
@@ -69,6 +71,7 @@ private:
     double next = 0;         // game time after which the next shot is allowed
     float startzoom = 0;     // field of view to restore when the zoom ends
     LaunchGrace grace_;      // shots in their first moments
+    double reload_span_ = 0;  // our own: the interval `next` was set with, for the HUD's reload bar
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The game in a window, as a player sees it: run in a virtual X display on Mesa's software
 // renderer (no GPU needed), with screenshots checked as pictures.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,13 @@ double difference(const eng::PixelImage& a, const eng::PixelImage& b) {
     return d / static_cast<double>(a.rgba.size());
 }
 
+double mean_brightness(const eng::PixelImage& img) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        sum += 0.2126 * img.rgba[i] + 0.7152 * img.rgba[i + 1] + 0.0722 * img.rgba[i + 2];
+    return sum / static_cast<double>(std::max<size_t>(img.rgba.size() / 4, 1));
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +140,18 @@ TEST_F(Window, LowestAndHighestQualityLookDifferent) {
     }
     ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
     EXPECT_GT(difference(pictures[0], pictures[1]), 1.0) << "shadows, anti-aliasing and texture detail should show";
+}
+
+TEST_F(Window, TheFirstFrameIsLitLikeTheNext) {
+    const fs::path first = tmp / "first.png", later = tmp / "later.png";
+    const fs::path s = script("f.txt", "frames 1\nscreenshot " + first.string() + "\nframes 3\nscreenshot " + later.string() + "\nquit\n");
+    const auto r = run_windowed("", "--scene 2 --script " + quoted(s) + " " + store() + " --width 640 --height 360");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const eng::PixelImage a = eng::read_image(first.string()), b = eng::read_image(later.string());
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    // The player settles and far textures sharpen meanwhile; the sunlight must be there from the start.
+    EXPECT_GT(mean_brightness(a), 0.95 * mean_brightness(b)) << "the first frame lacks the sunlight";
+    EXPECT_LT(difference(a, b), 8.0);
 }
 
 TEST_F(Window, PlayerScreenshotGoesToThePicturesFolder) {

@@ -15,9 +15,11 @@ namespace eng::gl {
 
 namespace {
 
-// Texture units, the same in every program.
+// Texture units, the same in every program. No program samples unit 0: the shadow map, bound once
+// for a whole pass, is bound elsewhere and the pass returns to unit 0, so the uploads made in the
+// pass (a mesh drawn for the first time grows the mesh pool) bind their textures there, not over it.
 enum Unit : GLint {
-    kShadowUnit = 0,
+    kUploadUnit = 0,
     kAlbedoUnit = 1,
     kNormalUnit = 2,
     kSpriteUnit = 3,
@@ -25,6 +27,7 @@ enum Unit : GLint {
     kImageUnit = 5,
     kPoolVertexUnit = 6,
     kPoolIndexUnit = 7,
+    kShadowUnit = 8,
 };
 
 double ms_since(std::chrono::steady_clock::time_point t) {
@@ -59,8 +62,9 @@ struct AtlasTile {
 };
 AtlasTile atlas_tile(int count, int c) {
     AtlasTile t;
-    t.cols = count >= 2 ? 2 : 1;
-    t.rows = count >= 4 ? 2 : 1;
+    const ShadowAtlasGrid grid = shadow_atlas_grid(count);
+    t.cols = grid.cols;
+    t.rows = grid.rows;
     t.cx = c % t.cols;
     t.cy = c / t.cols;
     return t;
@@ -209,15 +213,13 @@ void GlRenderer::render(Scene* scene, int width, int height) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, v.shadows.count > 0 ? targets_.shadow.depth : dummy_shadow_);
+        bind_shadow_map(v);
         draw_meshes(v, v.opaque, false);
         draw_terrains(v);
         draw_sky(v);
         copy_depth(v);
         if (v.ambient_occlusion) draw_ambient_occlusion(v);
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, v.shadows.count > 0 ? targets_.shadow.depth : dummy_shadow_);
+        bind_shadow_map(v);
         draw_meshes(v, v.transparent, true);
         draw_particles(v);
         stats_.instances += v.instance_count;
@@ -227,6 +229,12 @@ void GlRenderer::render(Scene* scene, int width, int height) {
     if (frames_ % 300 == 0) meshes_.collect(frames_);
     glBindVertexArray(0);
     stats_.submit_ms = ms_since(t1);
+}
+
+void GlRenderer::bind_shadow_map(const ViewPlan& v) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, v.shadows.count > 0 ? targets_.shadow.depth : dummy_shadow_);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
 }
 
 void GlRenderer::upload_frame_uniforms(const ViewPlan& v) {
@@ -251,8 +259,9 @@ void GlRenderer::upload_frame_uniforms(const ViewPlan& v) {
     if (n > 0) {
         const float last = v.shadows.cascades[static_cast<size_t>(n - 1)].far_distance;
         u.shadow = vec4(static_cast<float>(n), v.soft_shadows ? 1.f : 0.f, last * 0.85f, last);
-        u.shadow_texel = vec4(1.f / static_cast<float>(std::max(targets_.shadow_width, 1)),
-                              1.f / static_cast<float>(std::max(targets_.shadow_height, 1)), 0, 0);
+        // From the plan, not the shadow target: on the first frame the target is made only after this.
+        u.shadow_texel = vec4(1.f / static_cast<float>(std::max(v.shadows.atlas_width, 1)),
+                              1.f / static_cast<float>(std::max(v.shadows.atlas_height, 1)), 0, 0);
         for (int c = 0; c < n; ++c) {
             const ShadowCascade& sc = v.shadows.cascades[static_cast<size_t>(c)];
             const AtlasTile t = atlas_tile(n, c);
@@ -281,10 +290,7 @@ void GlRenderer::upload_frame_uniforms(const ViewPlan& v) {
 void GlRenderer::draw_shadows(const ViewPlan& v) {
     const int n = v.shadows.count;
     if (n == 0) return;
-    const QualityLevel& q = quality().current();
-    const int tile = shadow_tile_size(q.shadowResolution, q.shadowCascades);
-    const AtlasTile layout = atlas_tile(n, 0);
-    targets_.ensure_shadow(tile * layout.cols, tile * layout.rows);
+    targets_.ensure_shadow(v.shadows.atlas_width, v.shadows.atlas_height);
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.shadow.fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, targets_.shadow_width, targets_.shadow_height);

@@ -47,6 +47,8 @@ public:
 private:
     struct FrameUniforms;
     void upload_frame_uniforms(const ViewPlan& v);
+    // Binds the view's shadow map (or the never-shadowed stand-in), leaving the upload unit active.
+    void bind_shadow_map(const ViewPlan& v);
     void draw_shadows(const ViewPlan& v);
     void draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& batches, bool transparent);
     void draw_terrains(const ViewPlan& v);

@@ -1,6 +1,9 @@
 // Cameras: the mirror into GL's clip space, the winding it implies, rays and the main camera.
 #include "engine/render/camera.h"
 
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/data/mesh.h"
@@ -90,6 +93,48 @@ TEST_F(Cameras, ViewportRaysUseTheScreenShape) {
     const float t = std::tan(glm::radians(c->fieldOfView * 0.5f));
     EXPECT_NEAR(top_edge.direction.y / top_edge.direction.z, t, 1e-4);
     EXPECT_NEAR(right_edge.direction.x / right_edge.direction.z, 2 * t, 1e-4);
+}
+
+// Horizontal field of view, degrees, that a projection matrix shows.
+float horizontal_fov(const glm::mat4& proj) { return glm::degrees(2 * std::atan(1 / proj[0][0])); }
+
+TEST_F(Cameras, PortraitViewsAreAtLeastAsWideAsALandscapeOne) {
+    struct Case {
+        float fov, aspect;
+    };
+    const Case portrait[] = {{60, 720.f / 1280.f}, {60, 9.f / 21.f}, {60, 0.99f}, {20, 0.5f}, {90, 0.3f}};
+    eng::Camera* c = camera_at({0, 0, 0}, {0, 0, 0});
+    for (const Case& k : portrait) {
+        SCOPED_TRACE(testing::Message() << "fov " << k.fov << " aspect " << k.aspect);
+        c->fieldOfView = k.fov;
+        const float wide = horizontal_fov(c->projection_matrix(16.f / 9.f));
+        EXPECT_GE(horizontal_fov(c->projection_matrix(k.aspect)), wide - 0.01f);
+        EXPECT_GT(c->vertical_fov(k.aspect), k.fov);
+        EXPECT_LE(c->vertical_fov(k.aspect), 179.f);
+        EXPECT_FLOAT_EQ(c->fieldOfView, k.fov) << "the field the game sets stays as it is";
+    }
+    // Landscape and square viewports draw exactly the field of view they are given.
+    const Case landscape[] = {{60, 1}, {60, 4.f / 3.f}, {60, 16.f / 9.f}, {60, 21.f / 9.f}, {20, 16.f / 9.f}};
+    for (const Case& k : landscape) {
+        SCOPED_TRACE(testing::Message() << "fov " << k.fov << " aspect " << k.aspect);
+        c->fieldOfView = k.fov;
+        EXPECT_EQ(c->projection_matrix(k.aspect), glm::perspective(glm::radians(k.fov), k.aspect, 0.1f, 1000.f));
+    }
+}
+
+TEST_F(Cameras, PortraitRaysGoThroughWhatTheScreenShows) {
+    const eng::Camera* c = camera_at({3, 4, -6}, {15, 30, 0});
+    const eng::vec2 screen(720, 1280);
+    // The screen's left edge looks as far aside as a landscape window's does.
+    const eng::Ray left = c->screen_point_to_ray({0, 640}, screen);
+    const eng::vec3 local = c->transform().inverse_transform_direction(left.direction);
+    const float landscape = std::tan(glm::radians(c->fieldOfView * 0.5f)) * 16.f / 9.f;
+    EXPECT_NEAR(-local.x / local.z, landscape, 1e-3);
+    for (eng::vec3 p : {eng::vec3(5, 2, 10), eng::vec3(-4, 6, 20), eng::vec3(8, 1, 3)}) {
+        const eng::vec3 s = c->world_to_screen_point(p, screen);
+        const eng::Ray r = c->screen_point_to_ray(eng::vec2(s), screen);
+        EXPECT_NEAR(glm::dot(glm::normalize(p - r.origin), r.direction), 1, 1e-4) << p.x << " " << p.y << " " << p.z;
+    }
 }
 
 TEST_F(Cameras, MainCameraIsTheEnabledOneOnTop) {

@@ -150,6 +150,33 @@ TEST_F(Frames, ShadowsFollowTheQualityLevel) {
     }
 }
 
+// The frame drawn before a scene's first step: everything the shaders light it with is in the plan,
+// down to the shadow atlas size the shadow lookups are scaled by, for every quality level.
+TEST_F(Frames, TheFirstFrameOfASceneIsLit) {
+    load_scene("scenes/render_test.json");
+    for (const eng::QualityLevel& q : eng::default_quality_levels()) {
+        SCOPED_TRACE(q.name);
+        eng::FrameBuilder first;
+        const eng::FramePlan& plan = first.build(eng::RenderWorld::of(scene()), 1280, 720, q, slots_);
+        ASSERT_EQ(plan.views.size(), 1u);
+        const eng::ViewPlan& v = plan.views[0];
+        EXPECT_TRUE(v.sun);
+        EXPECT_GT(v.sun_color.r, 1);
+        EXPECT_EQ(v.point_lights.size(), 1u) << "the fire glow";
+        EXPECT_TRUE(v.ambient_occlusion);
+        if (q.shadows == eng::ShadowMode::Disable || q.shadowDistance <= 0) {
+            EXPECT_EQ(v.shadows.count, 0);
+            continue;
+        }
+        ASSERT_GT(v.shadows.count, 0);
+        EXPECT_FALSE(v.casters.empty());
+        const int tile = eng::shadow_tile_size(q.shadowResolution, q.shadowCascades);
+        const eng::ShadowAtlasGrid grid = eng::shadow_atlas_grid(v.shadows.count);
+        EXPECT_EQ(v.shadows.atlas_width, tile * grid.cols);
+        EXPECT_EQ(v.shadows.atlas_height, tile * grid.rows);
+    }
+}
+
 TEST_F(Frames, NearestPointLightsAreKept) {
     for (int i = 0; i < 40; ++i) {
         eng::Light* l = light(eng::LightType::Point, {0, 2, 5.f + static_cast<float>(i) * 3}, 2);
