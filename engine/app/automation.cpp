@@ -352,7 +352,8 @@ void Script::Step::quit() { script.quit_ = true; }
 Script Script::load(const std::string& file) {
     std::string text;
     try {
-        text = read_text_file(file);
+        // A script is typed by a person: a few megabytes is already far more than one writes.
+        text = read_text_file(file, size_t(16) << 20);
     } catch (const std::runtime_error& e) {
         throw ScriptError(std::string("script ") + e.what());
     }

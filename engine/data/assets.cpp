@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -59,16 +58,22 @@ std::filesystem::path asset_file(const std::string& asset_path) {
     return assets_root() / p;
 }
 
-std::string read_text_file(const std::filesystem::path& file) {
+std::string read_text_file(const std::filesystem::path& file, size_t max_bytes) {
     // A folder opens as a stream and reads as empty text.
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) throw std::runtime_error(file.string() + ": is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot open: " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > max_bytes)
+            throw std::runtime_error(file.string() + ": larger than " + std::to_string(max_bytes >> 20) +
+                                     " MB, not read");
+    }
     if (in.bad()) throw std::runtime_error(file.string() + ": cannot read");
-    return ss.str();
+    return text;
 }
 
 }  // namespace eng

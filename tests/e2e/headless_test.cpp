@@ -151,6 +151,8 @@ TEST_F(Headless, ABadCommandLineIsRefusedWithAMessage) {
         {"--headless --frames -5", "--frames"},
         {"--headless --frames 2.5", "--frames"},
         {"--headless --script \"" + (tmp / "a folder").string() + "\"", "a folder"},
+        // A device that never ends: read up to the cap, then refused.
+        {"--headless --script /dev/zero", "larger than 16 MB"},
         {"store list --store \"" + (tmp / "a folder").string() + "\"", "a folder"},
         {"store list --store \"" + (tmp / "a file" / "store.db").string() + "\"", "a file"},
         {"store get type --store \"" + (tmp / "a file" / "store.db").string() + "\"", "a file"},
