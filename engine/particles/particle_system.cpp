@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -99,7 +101,12 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int n) {
-    const int room = std::max(maxParticles, 0) - particleCount();
+    if (maxParticles > kParticleCap && !warned_cap_) {
+        warned_cap_ = true;
+        log_warning(object()->path() + ": ParticleSystem.maxParticles " + std::to_string(maxParticles) +
+                    " is past the cap; it holds at most " + std::to_string(kParticleCap));
+    }
+    const int room = std::clamp(maxParticles, 0, kParticleCap) - particleCount();
     n = std::min(n, room);
     if (n <= 0) return;
     ever_alive_ = true;

@@ -97,6 +97,9 @@ public:
     // Copies the settings only; the copy starts with no particles.
     ParticleSystem(const ParticleSystem& other);
 
+    // Most particles one system holds whatever maxParticles says: a file asking for billions
+    // must not take the machine's memory.
+    static constexpr int kParticleCap = 100000;
     // Emits n particles now (fewer if maxParticles would be exceeded); works while stopped too.
     void Emit(int n);
     // Starts a play: the emitOnAwake burst, then rateOverTime emission for `duration`.
@@ -146,6 +149,7 @@ private:
     std::vector<vec3> force_picks_;  // per axis, 0..1 across the force range
     bool playing_ = false;
     bool ever_alive_ = false;  // played or emitted once: the stop action may fire
+    bool warned_cap_ = false;  // told once that maxParticles is past kParticleCap
     bool removing_ = false;
     float play_time_ = 0;
     float rate_carry_ = 0;  // fraction of a particle owed by rateOverTime

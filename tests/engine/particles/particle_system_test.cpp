@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/value_io.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -40,6 +41,15 @@ TEST_F(Particles, EmitCreatesThatManyUpToTheLimit) {
     EXPECT_EQ(ps->colors().size(), 50u);
     ps->Clear();
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(Particles, AHugeLimitIsCappedWithAWarning) {
+    test::LogRecorder log;
+    auto* ps = make_system();
+    ps->maxParticles = 2000000000;
+    ps->Emit(2000000000);
+    EXPECT_EQ(ps->particleCount(), eng::ParticleSystem::kParticleCap);
+    EXPECT_TRUE(log.contains("past the cap"));
 }
 
 TEST_F(Particles, ParticlesDieAtTheEndOfTheirLifetime) {
