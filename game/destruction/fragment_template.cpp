@@ -5,6 +5,10 @@
 
 namespace game {
 
+namespace {
+constexpr size_t kMaxTemplatePath = 1024;
+}  // namespace
+
 std::string FragmentTemplate::describe_name() const {
     if (!path.empty()) return path;
     if (eng::Object* o = root.get()) return o->name();
@@ -15,7 +19,12 @@ void read_value(const nlohmann::json& j, FragmentTemplate& v, eng::LoadContext& 
     v = FragmentTemplate();
     if (j.is_object() && j.contains("template") && j.size() == 1) {
         if (!j["template"].is_string()) ctx.fail("a template reference names a file");
-        v.path = j["template"].get<std::string>();
+        // Every block keeps its path: a megabyte-long one in a shared map would be copied thousands of times.
+        const auto& path = j["template"].get_ref<const std::string&>();
+        if (path.size() > kMaxTemplatePath)
+            ctx.fail("a template path of " + std::to_string(path.size()) + " characters (at most " +
+                     std::to_string(kMaxTemplatePath) + ")");
+        v.path = path;
         try {
             v.root = ctx.template_root(v.path);
         } catch (const eng::LoadError& e) {

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/template_library.h"
+#include "engine/data/value_io.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -333,6 +334,21 @@ TEST_F(Block, BadFragmentRecordsRemoveTheBlockWithAMessage) {
         EXPECT_TRUE(log.contains(c.path)) << c.path;
     }
     EXPECT_TRUE(live_fragments().empty());
+}
+
+TEST_F(Block, AHugeFragmentSetPathIsALoadError) {
+    nlohmann::json doc = nlohmann::json::parse(R"({"objects": [{"name": "Block", "components": [
+        {"type": "BoxCollider"}, {"type": "Destructer", "debs": [{"debries": [{"template": ""}]}]}]}]})");
+    doc["objects"][0]["components"][1]["debs"][0]["debries"][0]["template"] = std::string(1 << 20, 'a');
+    try {
+        eng::build_objects(doc, "huge_path.json", scene(), engine().templates());
+        FAIL() << "loaded";
+    } catch (const eng::LoadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("huge_path.json"), std::string::npos) << what.substr(0, 300);
+        EXPECT_NE(what.find("1048576 characters"), std::string::npos) << what.substr(0, 300);
+        EXPECT_LT(what.size(), 1000u);
+    }
 }
 
 }  // namespace
