@@ -15,11 +15,19 @@ std::string LoadContext::place_text() const {
     return s;
 }
 
-static float number(const json& j, LoadContext& ctx) {
+static double finite_double(const json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
     const double d = j.get<double>();
     if (!std::isfinite(d)) ctx.fail("expected a finite number");
-    return static_cast<float>(d);
+    return d;
+}
+
+// Checked after the cast: 1e39 is a finite double but an infinite float.
+static float number(const json& j, LoadContext& ctx) {
+    const double d = finite_double(j, ctx);
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) ctx.fail("expected a number from -3.4e38 to 3.4e38, got " + j.dump());
+    return f;
 }
 
 void read_value(const json& j, bool& v, LoadContext& ctx) {
@@ -34,7 +42,7 @@ void read_value(const json& j, int& v, LoadContext& ctx) {
 }
 
 void read_value(const json& j, float& v, LoadContext& ctx) { v = number(j, ctx); }
-void read_value(const json& j, double& v, LoadContext& ctx) { v = number(j, ctx); }
+void read_value(const json& j, double& v, LoadContext& ctx) { v = finite_double(j, ctx); }
 
 void read_value(const json& j, std::string& v, LoadContext& ctx) {
     if (!j.is_string()) ctx.fail("expected a string");
@@ -57,11 +65,17 @@ void read_value(const json& j, quat& v, LoadContext& ctx) {
         vec3 e;
         read_floats<3>(j, e, ctx);
         v = euler(e);
+        if (!finite(v)) ctx.fail("Euler angles " + j.dump() + " make no rotation");
         return;
     }
     vec4 q;
     read_floats<4>(j, q, ctx);
-    v = glm::normalize(quat(q.w, q.x, q.y, q.z));
+    // The length in double: squares of large floats overflow, and a zero length has no direction.
+    const glm::dvec4 d(q);
+    const double len = glm::length(d);
+    if (!(len > 0)) ctx.fail("a rotation needs a non-zero length, got " + j.dump());
+    const vec4 n(d / len);
+    v = quat(n.w, n.x, n.y, n.z);
 }
 
 void read_value(const json& j, Ref<Object>& v, LoadContext& ctx) {

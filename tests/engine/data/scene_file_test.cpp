@@ -107,6 +107,7 @@ class BadFiles : public SceneFile, public ::testing::WithParamInterface<BadCase>
 
 TEST_P(BadFiles, LoadErrorNamesFileAndPlace) {
     const BadCase& c = GetParam();
+    write("templates/far.json", R"({"objects": [{"name": "Far", "transform": {"position": [1e39, 0, 0]}}]})");
     write("scenes/bad.json", c.text);
     const std::string err = load_error("scenes/bad.json");
     ASSERT_FALSE(err.empty()) << c.name;
@@ -132,7 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"name": "B", "components": [{"type": "Holder", "peer": {"id": 1}}]}]})",
                 {"peer", "Holder"}},
         BadCase{"bad record field", R"({"objects": [{"name": "M", "components": [{"type": "Holder", "debs": [{"weight": "heavy"}]}]}]})",
-                {"weight"}}),
+                {"weight"}},
+        // Finite as doubles, infinite as floats.
+        BadCase{"position past the float range", R"({"objects": [{"name": "Far", "transform": {"position": [0, 3.5e38, 0]}}]})",
+                {"/Far", "position", "3.5e+38"}},
+        BadCase{"negative position past the float range",
+                R"({"objects": [{"name": "Far", "transform": {"position": [0, 0, -1e39]}}]})", {"/Far", "position"}},
+        BadCase{"scale past the float range", R"({"objects": [{"name": "Big", "transform": {"scale": [1e39, 1, 1]}}]})",
+                {"/Big", "scale"}},
+        BadCase{"Euler angle past the float range", R"({"objects": [{"name": "Spun", "transform": {"rotation": [1e39, 0, 0]}}]})",
+                {"/Spun", "rotation"}},
+        BadCase{"zero quaternion", R"({"objects": [{"name": "Q", "transform": {"rotation": [0, 0, 0, 0]}}]})",
+                {"/Q", "rotation", "length"}},
+        BadCase{"float field past the float range", R"({"objects": [{"name": "W", "components": [{"type": "Holder", "hp": 1e39}]}]})",
+                {"/W", "hp", "1e+39"}},
+        BadCase{"vector field past the float range",
+                R"({"objects": [{"name": "W", "components": [{"type": "Holder", "offset": [0, -1e39, 0]}]}]})",
+                {"/W", "offset"}},
+        BadCase{"template with a position past the float range", R"({"objects": [{"name": "T", "template": "templates/far.json"}]})",
+                {"templates/far.json", "position"}}),
     [](const auto& tp) {
         std::string n = tp.param.name;
         for (char& ch : n)
