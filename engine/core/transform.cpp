@@ -1,11 +1,50 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/check.h"
 #include "engine/core/object.h"
 
 namespace eng {
+
+namespace {
+
+std::string pose_text(const float* v, int n) {
+    std::string s = "(";
+    for (int i = 0; i < n; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v[i]));
+        s += (i ? ", " : "") + std::string(buf);
+    }
+    return s + ")";
+}
+std::string pose_text(const vec3& v) { return pose_text(&v.x, 3); }
+std::string pose_text(const quat& q) {
+    const vec4 v(q.x, q.y, q.z, q.w);
+    return pose_text(&v.x, 4);
+}
+
+// A zero quaternion has no direction; a large one's squared length overflows a float.
+bool usable_rotation(const quat& q) {
+    return finite(q) && glm::length(glm::dvec4(q.x, q.y, q.z, q.w)) > 0;
+}
+
+// In double, so that a large but finite quaternion still gives its direction.
+quat unit_rotation(const quat& q) {
+    const glm::dvec4 d(q.x, q.y, q.z, q.w);
+    const vec4 n(d / glm::length(d));
+    return quat(n.w, n.x, n.y, n.z);
+}
+
+}  // namespace
+
+// A non-finite pose would reach the physics broadphase and the camera, so it is refused and
+// the old pose stays.
+#define RUBBLE_REFUSE_POSE_IF_(cond, what, value) \
+    RUBBLE_WARN_RETURN_IF(cond, owner_->path() + ": refused " what " " + pose_text(value) + ", not a finite pose")
 
 int Transform::sibling_index() const {
     if (!parent_) return owner_->scene_root_index();
@@ -42,14 +81,17 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
 }
 
 void Transform::set_local_position(const vec3& p) {
+    RUBBLE_REFUSE_POSE_IF_(!finite(p), "local position", p);
     local_pos_ = p;
     touch();
 }
 void Transform::set_local_rotation(const quat& r) {
-    local_rot_ = glm::normalize(r);
+    RUBBLE_REFUSE_POSE_IF_(!usable_rotation(r), "local rotation", r);
+    local_rot_ = unit_rotation(r);
     touch();
 }
 void Transform::set_local_scale(const vec3& s) {
+    RUBBLE_REFUSE_POSE_IF_(!finite(s), "local scale", s);
     local_scale_ = s;
     touch();
 }
@@ -88,23 +130,24 @@ vec3 Transform::inverse_transform_point(const vec3& world) const {
 }
 
 void Transform::set_position(const vec3& p) {
-    local_pos_ = parent_ ? parent_->inverse_transform_point(p) : p;
+    const vec3 local = parent_ ? parent_->inverse_transform_point(p) : p;
+    RUBBLE_REFUSE_POSE_IF_(!finite(p) || !finite(local), "position", p);
+    local_pos_ = local;
     touch();
 }
 
 void Transform::set_rotation(const quat& r) {
-    local_rot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    RUBBLE_REFUSE_POSE_IF_(!usable_rotation(r), "rotation", r);
+    local_rot_ = unit_rotation(parent_ ? glm::inverse(parent_->rotation()) * unit_rotation(r) : r);
     touch();
 }
 
 void Transform::set_pose(const vec3& p, const quat& r) {
-    if (parent_) {
-        local_pos_ = parent_->inverse_transform_point(p);
-        local_rot_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
-    } else {
-        local_pos_ = p;
-        local_rot_ = glm::normalize(r);
-    }
+    const vec3 local = parent_ ? parent_->inverse_transform_point(p) : p;
+    RUBBLE_REFUSE_POSE_IF_(!finite(p) || !finite(local), "position", p);
+    RUBBLE_REFUSE_POSE_IF_(!usable_rotation(r), "rotation", r);
+    local_pos_ = local;
+    local_rot_ = unit_rotation(parent_ ? glm::inverse(parent_->rotation()) * unit_rotation(r) : r);
     touch();
 }
 
@@ -126,6 +169,8 @@ void Transform::rotate_around(const vec3& point, const vec3& axis, float degrees
 void Transform::look_at(const vec3& target, const vec3& up) {
     set_rotation(look_rotation(target - position(), up));
 }
+
+#undef RUBBLE_REFUSE_POSE_IF_
 
 uint32_t Transform::hierarchy_version() const {
     uint32_t v = 0;

@@ -1,10 +1,14 @@
 // Transform maths and the game's angle conventions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -86,6 +90,45 @@ TEST_F(TransformTest, InactiveParentMakesChildrenInactiveInHierarchy) {
     EXPECT_TRUE(c->active_self());
     EXPECT_FALSE(c->active_in_hierarchy());
     EXPECT_EQ(scene().find_path("/P/C"), c);
+}
+
+TEST_F(TransformTest, ANonFinitePoseIsRefusedWithTheObjectPath) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(eng::Transform&)> set;
+    } cases[] = {
+        {"infinite position", [&](eng::Transform& t) { t.set_position(vec3(0, inf, 0)); }},
+        {"NaN local position", [&](eng::Transform& t) { t.set_local_position(vec3(nan, 0, 0)); }},
+        {"infinite pose", [&](eng::Transform& t) { t.set_pose(vec3(0, 0, -inf), eng::quat(1, 0, 0, 0)); }},
+        {"pose with a zero rotation", [&](eng::Transform& t) { t.set_pose(vec3(1), eng::quat(0, 0, 0, 0)); }},
+        {"NaN rotation", [&](eng::Transform& t) { t.set_rotation(eng::quat(nan, 0, 0, 0)); }},
+        {"zero local rotation", [&](eng::Transform& t) { t.set_local_rotation(eng::quat(0, 0, 0, 0)); }},
+        {"infinite scale", [&](eng::Transform& t) { t.set_local_scale(vec3(1, inf, 1)); }},
+        // Finite in the world, infinite under a parent scaled almost to nothing.
+        {"position that overflows under its parent", [&](eng::Transform& t) { t.set_position(vec3(1e10f, 0, 0)); }},
+        {"Euler angles that overflow", [&](eng::Transform& t) { t.set_euler_angles(vec3(inf, 0, 0)); }},
+    };
+    eng::Object* p = scene().create_object("P");
+    p->transform().set_local_scale(vec3(1e-30f));
+    eng::Object* o = scene().create_object("Box", &p->transform());
+    o->transform().set_local_position(vec3(1, 2, 3));
+    o->transform().set_local_rotation(eng::euler(0, 90, 0));
+    for (const Case& c : cases) {
+        test::LogRecorder log;
+        const vec3 pos = o->transform().local_position();
+        const eng::quat rot = o->transform().local_rotation();
+        const vec3 scale = o->transform().local_scale();
+        c.set(o->transform());
+        EXPECT_TRUE(log.contains("/P/Box")) << c.name;
+        EXPECT_EQ(o->transform().local_position(), pos) << c.name;
+        EXPECT_EQ(o->transform().local_rotation(), rot) << c.name;
+        EXPECT_EQ(o->transform().local_scale(), scale) << c.name;
+    }
+    // Large but finite: its squared length overflows a float, its direction is still taken.
+    o->transform().set_local_rotation(eng::quat(3e38f, 3e38f, 3e38f, 3e38f));
+    EXPECT_EQ(o->transform().local_rotation(), eng::quat(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 }  // namespace

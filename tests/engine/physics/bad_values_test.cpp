@@ -1,5 +1,6 @@
 // Values from files, the UI or players may be anything: a bad one given to a physics setter is
 // reported by name and the old value stays, so one typo never puts NaN into the world.
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/dump.h"
 #include "engine/core/object.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -92,6 +94,41 @@ TEST_F(BadValuesTest, SetterReportsTheValueByNameAndKeepsTheOldOne) {
         run_physics_steps(1);
         EXPECT_EQ(log.lines, std::vector<std::string>{c.message});
         EXPECT_TRUE(c.kept(*o)) << c.message;
+    }
+}
+
+// Bullet's broadphase rebuild corrupts the heap or recurses without end on an infinite
+// bound, so no path may put a body there: 3.5e38 and -1e39 are finite doubles, infinite floats.
+TEST_F(BadValuesTest, NoPathPlacesABodyAtAnInfiniteCoordinate) {
+    const float past_max = static_cast<float>(3.5e38);
+    const float past_min = static_cast<float>(-1e39);
+    test::make_ground(scene());
+    Object* stack = scene().create_object("Stack");
+    for (int i = 0; i < 24; ++i) {
+        Object* b = test::make_box(scene(), vec3(0, 0.5f + static_cast<float>(i), 0), vec3(1), 1);
+        b->transform().set_parent(&stack->transform());
+    }
+    Object* single = test::make_box(scene(), vec3(5, 0.5f, 0), vec3(1), 1, "Single");
+    run_physics_steps(2);
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        {"a body's position", [&] { single->transform().set_position(vec3(0, past_max, 0)); }},
+        {"a body's pose", [&] { single->transform().set_pose(vec3(0, 0, past_min), eng::quat(1, 0, 0, 0)); }},
+        {"a body's local position", [&] { single->transform().set_local_position(vec3(past_min, 0, 0)); }},
+        {"a stack moved", [&] { stack->transform().set_position(vec3(0, past_max, 0)); }},
+        {"a stack copied there", [&] { scene().instantiate(*stack, vec3(0, past_max, 0), eng::quat(1, 0, 0, 0)); }},
+        {"a stack copied below", [&] { scene().instantiate(*stack, vec3(0, 0, past_min), eng::quat(1, 0, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        test::LogRecorder log;
+        c.place();
+        run_physics_steps(3);
+        EXPECT_TRUE(log.contains("not a finite pose")) << c.name;
+        for (const auto& o : eng::dump_scene(engine())["objects"])
+            for (const auto& v : o["position"])
+                ASSERT_TRUE(v.is_number() && std::isfinite(v.get<double>())) << c.name << ": " << o.dump();
     }
 }
 
