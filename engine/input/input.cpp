@@ -1,12 +1,26 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/check.h"
 
 namespace eng {
 
 namespace {
 constexpr int kMouseTouchId = -1;
+
+// Mouse look turns pixels into rotations; one infinite pixel would make the player NaN for good.
+bool finite_pixels(vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+std::string pixels_text(vec2 v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g, %g)", static_cast<double>(v.x), static_cast<double>(v.y));
+    return buf;
 }
+}  // namespace
 
 void Input::begin_frame() {
     down_.clear();
@@ -38,6 +52,8 @@ void Input::key_event(const std::string& key, bool down) {
 }
 
 void Input::mouse_move(vec2 p) {
+    RUBBLE_WARN_RETURN_IF(!finite_pixels(p) || !finite_pixels(mouse_delta_ + (p - mouse_)),
+                          "input: refused mouse move to " + pixels_text(p) + ", not a finite position or step");
     mouse_delta_ += p - mouse_;
     mouse_ = p;
     if (mouse_as_touch_ && mouse_held_[0]) touch_event(kMouseTouchId, TouchPhase::Moved, p);
@@ -52,9 +68,14 @@ void Input::mouse_button_event(MouseButton b, bool down) {
         touch_event(kMouseTouchId, down ? TouchPhase::Began : TouchPhase::Ended, mouse_);
 }
 
-void Input::wheel_event(float steps) { wheel_ += steps; }
+void Input::wheel_event(float steps) {
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(wheel_ + steps), "input: refused a non-finite wheel step");
+    wheel_ += steps;
+}
 
 void Input::touch_event(int id, TouchPhase phase, vec2 p) {
+    RUBBLE_WARN_RETURN_IF(!finite_pixels(p),
+                          "input: refused touch " + std::to_string(id) + " at " + pixels_text(p) + ", not finite");
     auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
     if (phase == TouchPhase::Began || it == touches_.end()) {
         if (it == touches_.end()) {
