@@ -161,6 +161,7 @@ struct Script::Step {
 
     [[noreturn]] void fail(const std::string& why) const { script.fail(line, why); }
     double num(size_t i) const;
+    float coord(size_t i) const;
     int whole(size_t i, const char* what) const;
     Object* object_at(const std::string& path) const;
     Component* component_and_member(Object* o, const std::string& target, std::string* member) const;
@@ -211,6 +212,13 @@ double Script::Step::num(size_t i) const {
     return d;
 }
 
+// Positions, angles and pixels are floats: 1e39 is a finite double but an infinite float.
+float Script::Step::coord(size_t i) const {
+    const float f = static_cast<float>(num(i));
+    if (!std::isfinite(f)) fail("\"" + w[i] + "\" is out of range (a position, angle or pixel is -3.4e38 to 3.4e38)");
+    return f;
+}
+
 int Script::Step::whole(size_t i, const char* what) const {
     if (const std::optional<int> n = whole_number(w[i])) return *n;
     fail(whole_number_rule(what, w[i]));
@@ -255,7 +263,7 @@ void Script::Step::key() {
 void Script::Step::mouse() {
     if (w[1] == "move") {
         if (w.size() != 4) fail("mouse move X Y");
-        engine.input().mouse_move(vec2(num(2), num(3)));
+        engine.input().mouse_move(vec2(coord(2), coord(3)));
     } else if (w[1] == "down" || w[1] == "up") {
         if (w.size() != 3) fail("mouse down|up left|right");
         MouseButton b = MouseButton::Left;
@@ -266,7 +274,7 @@ void Script::Step::mouse() {
     } else fail("mouse takes move, down or up");
 }
 
-void Script::Step::wheel() { engine.input().wheel_event(static_cast<float>(num(1))); }
+void Script::Step::wheel() { engine.input().wheel_event(coord(1)); }
 
 void Script::Step::touch() {
     const int id = whole(2, "a touch id");
@@ -280,7 +288,7 @@ void Script::Step::touch() {
     } else if (w[1] == "down" || w[1] == "move") {
         if (w.size() != 5) fail("touch down|move ID X Y");
         engine.input().touch_event(id, w[1] == "down" ? TouchPhase::Began : TouchPhase::Moved,
-                                   vec2(num(3), num(4)));
+                                   vec2(coord(3), coord(4)));
     } else fail("touch takes down, move or up");
 }
 
@@ -299,17 +307,17 @@ void Script::Step::set() {
     Component* c = component_and_member(o, w[2], &field);
     const FieldInfo* f = c->type_info().find_field(field);
     if (!f) fail(c->type_name() + " has no field " + field);
-    ScriptContext ctx(engine, script.name_ + ":" + std::to_string(line.number));
+    ScriptContext ctx(engine, script.name_ + ":" + std::to_string(line.number) + ": " + o->path() + " " + w[2]);
     f->read(c, *value_of(w[3]), ctx);
 }
 
 void Script::Step::spawn() {
     if (!engine.has_scene()) fail("no scene");
-    const vec3 pos(num(3), num(4), num(5));
+    const vec3 pos(coord(3), coord(4), coord(5));
     vec3 rot(0);
-    if (w.size() >= 7) rot.x = static_cast<float>(num(6));
-    if (w.size() >= 8) rot.y = static_cast<float>(num(7));
-    if (w.size() >= 9) rot.z = static_cast<float>(num(8));
+    if (w.size() >= 7) rot.x = coord(6);
+    if (w.size() >= 8) rot.y = coord(7);
+    if (w.size() >= 9) rot.z = coord(8);
     Object* o = nullptr;
     if (w[2] == "-") {
         o = engine.scene().create_object(w[1]);

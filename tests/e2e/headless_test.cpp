@@ -110,6 +110,19 @@ TEST_F(Headless, ScriptDrivesTheGameAndBadLinesStopIt) {
     EXPECT_NE(r.output.find("none.txt"), std::string::npos) << r.output;
 }
 
+// A house spawned past the float range once broke the broadphase rebuild (a double free at
+// y = 3.5e38, a stack overflow at z = -1e39): the script stops at that line instead.
+TEST_F(Headless, AHouseSpawnedPastTheFloatRangeIsRefused) {
+    for (const char* where : {"0 3.5e38 0", "0 0 -1e39"}) {
+        e2e::write_file(tmp / "far.txt", std::string("frames 2\nspawn Far templates/maps/house.json ") + where + "\nframes 5\n");
+        const auto r = e2e::run_game("--headless --scene scenes/destruction_test.json " + store() + " --script \"" +
+                                     (tmp / "far.txt").string() + "\"");
+        EXPECT_EQ(r.exit_code, 3) << where << "\n" << r.output;
+        EXPECT_NE(r.output.find("far.txt:2"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("out of range"), std::string::npos) << r.output;
+    }
+}
+
 // The README's example script, cut out of the README itself so the two cannot drift apart.
 std::string readme_example() {
     std::ifstream in(RUBBLE_README);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/scene_fixture.h"
 
@@ -110,6 +112,31 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
     for (const Case& c : cases) {
         const std::string error = run(c.script);
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.script << "\ngave: " << error;
+    }
+}
+
+// Finite as doubles but infinite as floats: refused with the line, nothing moves or appears.
+TEST_F(ScriptTest, NumbersPastTheFloatRangeAreRefused) {
+    struct Case {
+        const char* line;
+        const char* message;  // the start of the message
+    } cases[] = {
+        {"spawn P - 0 3.5e38 0", "s.txt:1: \"3.5e38\" is out of range"},
+        {"spawn P - 0 0 -1e39", "s.txt:1: \"-1e39\" is out of range"},
+        {"spawn P - 0 0 0 1e39", "s.txt:1: \"1e39\" is out of range"},
+        {"mouse move 1e308 1e308", "s.txt:1: \"1e308\" is out of range"},
+        {"touch down 0 1e39 0", "s.txt:1: \"1e39\" is out of range"},
+        {"wheel -1e39", "s.txt:1: \"-1e39\" is out of range"},
+        {"set /A Text.color [1, 1e39, 1, 1]", "s.txt:1: /A Text.color: expected a number from"},
+    };
+    a_->transform().set_position(eng::vec3(1, 2, 3));
+    for (const Case& c : cases) {
+        const std::string error = run(c.line);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.line << "\ngave: " << error;
+        EXPECT_EQ(scene().find_path("/P"), nullptr) << c.line;
+        EXPECT_EQ(text_->color, eng::vec4(1)) << c.line;
+        EXPECT_TRUE(std::isfinite(engine().input().mousePosition().x)) << c.line;
+        EXPECT_EQ(a_->transform().position(), eng::vec3(1, 2, 3)) << c.line;
     }
 }
 
