@@ -1,6 +1,9 @@
 #include "game/weapons/Shoot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -83,6 +86,14 @@ void Shoot::Antzoom() {
 }
 
 void Shoot::Update() {
+    // The view and the mouse sensitivities are divided by Zoom: 0 would make the player's
+    // camera and every shot from it non-finite.
+    if (!(Zoom >= kMinZoom) || !std::isfinite(Zoom)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(Zoom));
+        eng::log_warning(object()->path() + ": Shoot.Zoom " + text + " is not a number from 0.01 up; 1 is used");
+        Zoom = 1;
+    }
     const eng::Input& in = eng::engine().input();
     const double now = eng::time().frame_game();
     eng::Camera* view = cam.get();

@@ -39,6 +39,8 @@ public:
     eng::Ref<eng::Camera> cam;                  // player camera; its parent carries the controller
     eng::Ref<eng::Camera> gcam;                 // second camera that zooms with cam
     float Zoom = 2;                             // field of view divisor while zoomed
+    // Smallest Zoom taken; below it the view and sensitivities overflow.
+    static constexpr float kMinZoom = 0.01f;
 
     void Start() override;
     void Update() override;

@@ -1,6 +1,7 @@
 // The desktop gun: reload intervals, scatter, weapon choice by wheel and number buttons, the
 // models shown, zoom with its sensitivities, the aim marker; and the minimal second firing point.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,46 @@ TEST_F(Gun, ZoomDividesViewAndSensitivityUntilTheButtonIsReleased) {
     EXPECT_FLOAT_EQ(g->gcam->fieldOfView, 60);
     EXPECT_FLOAT_EQ(controller->mouseLook.xSensitivity, 2);
     EXPECT_FLOAT_EQ(controller->mouseLook.ySensitivity, 2);
+}
+
+TEST_F(Gun, ABadZoomOrMouseStepLeavesThePlayerAndItsShotsFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float zoom;
+        eng::vec2 mouse_from, mouse_to;
+    } cases[] = {
+        {"zoom 0", 0, eng::vec2(0), eng::vec2(40, 30)},
+        {"NaN zoom", nan, eng::vec2(0), eng::vec2(40, 30)},
+        {"zoom that overflows the view", 1e-39f, eng::vec2(0), eng::vec2(40, 30)},
+        {"mouse at infinity", 4, eng::vec2(0), eng::vec2(inf, inf)},
+        {"mouse step past the float range", 4, eng::vec2(-3e38f), eng::vec2(3e38f)},
+    };
+    for (const Case& c : cases) {
+        new_scene();
+        scenesettings::sens = 2;
+        Shoot* g = gun();
+        g->Zoom = c.zoom;
+        in().mouse_move(c.mouse_from);
+        run_frames(1);
+        in().mouse_button_event(eng::MouseButton::Right, true);
+        run_frames(2);
+        in().mouse_move(c.mouse_to);
+        in().mouse_button_event(eng::MouseButton::Left, true);
+        run_frames(3);
+        in().mouse_button_event(eng::MouseButton::Left, false);
+        in().mouse_button_event(eng::MouseButton::Right, false);
+        const eng::Transform& player = controller->object()->transform();
+        const eng::Transform& view = camera->object()->transform();
+        EXPECT_TRUE(eng::finite(player.position()) && eng::finite(player.rotation())) << c.name;
+        EXPECT_TRUE(eng::finite(view.position()) && eng::finite(view.rotation())) << c.name;
+        EXPECT_TRUE(std::isfinite(camera->fieldOfView)) << c.name;
+        EXPECT_TRUE(std::isfinite(controller->mouseLook.xSensitivity)) << c.name;
+        ASSERT_EQ(count("Rocket1"), 1) << c.name;
+        const eng::Transform& shot = live_named("Rocket1")[0]->transform();
+        EXPECT_TRUE(eng::finite(shot.position()) && eng::finite(shot.rotation())) << c.name;
+    }
 }
 
 TEST_F(Gun, EscapeDuringAZoomEndsItUnlessTheViewWasWidened) {
