@@ -1,4 +1,5 @@
 // The rubble executable: options, game registration, then the engine's run.
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ const CLI::Validator whole_number(
     },
     "N");
 
+// CLI11's range check compares, and every comparison with NaN is false, so NaN would pass it.
+const CLI::Validator finite_number(
+    [](std::string& text) {
+        double d = 0;
+        const bool ok = CLI::detail::lexical_cast(text, d) && std::isfinite(d);
+        return ok ? std::string() : "\"" + text + "\" is not a finite number";
+    },
+    "NUMBER");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +86,7 @@ int main(int argc, char** argv) {
     cli.add_option("--script", opt.script, "Automation script to run");
     cli.add_option("--dump", opt.dump, "Write a JSON picture of the scene here at the end");
     cli.add_option("--frame-time", opt.frame_time, "Simulated seconds per frame when headless")
+        ->check(finite_number)
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--controls", opt.controls, "Control scheme")->check(CLI::IsMember({"desktop", "touch"}));
     cli.add_flag("--fullscreen", opt.fullscreen, "Start in full screen");

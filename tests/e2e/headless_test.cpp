@@ -163,6 +163,9 @@ TEST_F(Headless, ABadCommandLineIsRefusedWithAMessage) {
     } cases[] = {
         {"--headless --frames -5", "--frames"},
         {"--headless --frames 2.5", "--frames"},
+        // Every comparison with NaN is false, so a range check alone lets it through.
+        {"--headless --frames 2 --frame-time nan", "--frame-time"},
+        {"--headless --frames 2 --frame-time inf", "--frame-time"},
         {"--headless --script \"" + (tmp / "a folder").string() + "\"", "a folder"},
         // A device that never ends: read up to the cap, then refused.
         {"--headless --script /dev/zero", "larger than 16 MB"},
