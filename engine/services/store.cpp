@@ -119,7 +119,7 @@ enum class OpenUse { Play, Read };
 
 // Opens and checks `file` ("" opens in memory); creates the table in a fresh database. For
 // reading, the file must exist and nothing in it is changed.
-Attempt try_open(const fs::path& file, bool existed, OpenUse use = OpenUse::Play) {
+Attempt try_open(const fs::path& file, OpenUse use = OpenUse::Play) {
     sqlite3* db = nullptr;
     // Debian's SQLite reads "file:..." names as URIs and ":memory:" as no file; an absolute
     // path is always just a path.
@@ -129,15 +129,14 @@ Attempt try_open(const fs::path& file, bool existed, OpenUse use = OpenUse::Play
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | create, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return fail_attempt(db, existed ? OpenFailure::Damaged : OpenFailure::Unusable, reason);
+        return fail_attempt(db, is_damage(rc) ? OpenFailure::Damaged : OpenFailure::Unusable, reason);
     }
     // Another copy of the game may hold the write lock for a moment.
     sqlite3_busy_timeout(db, 2000);
 
-    auto classify = [&](int code) {
-        bool damaged = is_damage(code) || (existed && (code & 0xff) == SQLITE_CANTOPEN);
-        return damaged ? OpenFailure::Damaged : OpenFailure::Unusable;
-    };
+    // Only the database itself saying so counts as damage: a file we may not open, lock or
+    // write (permissions, a read-only folder) is intact and must stay where it is.
+    auto classify = [](int code) { return is_damage(code) ? OpenFailure::Damaged : OpenFailure::Unusable; };
     std::vector<std::string> check;
     rc = query_column(db, "PRAGMA quick_check(1)", check);
     if (rc != SQLITE_OK) return fail_attempt(db, classify(rc), sqlite3_errmsg(db));
@@ -296,7 +295,7 @@ struct Store::Statements {
 
 std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages) {
     auto memory_store = [&] {
-        Attempt attempt = try_open({}, false);
+        Attempt attempt = try_open({});
         if (attempt.db == nullptr) throw std::runtime_error("store: no in-memory database: " + attempt.reason);
         return std::unique_ptr<Store>(new Store(attempt.db, file, false, messages));
     };
@@ -316,14 +315,14 @@ std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages)
     // Only a regular file is ever renamed: a folder given by mistake is left alone.
     if (existed && !fs::is_regular_file(status)) return in_memory("it is not a file");
 
-    Attempt attempt = try_open(file, existed);
+    Attempt attempt = try_open(file);
     if (attempt.failure == OpenFailure::Damaged) {
         std::string why;
         std::optional<fs::path> aside = set_aside(file, why);
         if (!aside) return in_memory(attempt.reason + "; could not move it aside: " + why);
         messages << "store: " << file << " is not a usable store (" << one_line(attempt.reason)
                  << "); kept it as " << *aside << " and started a fresh store\n";
-        attempt = try_open(file, false);
+        attempt = try_open(file);
     }
     if (attempt.db == nullptr) return in_memory(attempt.reason);
     if (attempt.read_only)
@@ -332,7 +331,7 @@ std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages)
 }
 
 std::unique_ptr<Store> Store::open_to_read(const fs::path& file, std::ostream& messages) {
-    Attempt attempt = try_open(file, true, OpenUse::Read);
+    Attempt attempt = try_open(file, OpenUse::Read);
     if (attempt.db == nullptr) {
         messages << "store: " << file << " is not a usable store (" << one_line(attempt.reason)
                  << "); left it as it is\n";

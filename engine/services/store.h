@@ -33,11 +33,12 @@ inline constexpr const char* memory_store_name = ":memory:";
 // unless a StoreGroup is open.
 class Store {
 public:
-    // Opens (or creates, with its folders) the store at `file`. A file that is not a usable
-    // store is renamed to "<file>.damaged-<YYYYmmdd-HHMMSS>" and a fresh store is started;
-    // if no file can be used at all, an in-memory store is returned. Never null. Each such
-    // event is one line on `messages`, which must outlive the store (later write errors go
-    // there too). `memory_store_name` gives an in-memory store without a message.
+    // Opens (or creates, with its folders) the store at `file`. A file that is damaged, not a
+    // database or someone else's database is renamed to "<file>.damaged-<YYYYmmdd-HHMMSS>"
+    // and a fresh store is started; a file that merely cannot be opened is left alone. If no
+    // file can be used at all, an in-memory store is returned. Never null. Each such event is
+    // one line on `messages`, which must outlive the store (later write errors go there too).
+    // `memory_store_name` gives an in-memory store without a message.
     static std::unique_ptr<Store> open(const std::filesystem::path& file,
                                        std::ostream& messages = std::cerr);
     // Opens the existing store file `file` to read it, creating, converting and moving nothing:

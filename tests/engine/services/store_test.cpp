@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -294,6 +297,32 @@ TEST_F(StoreTest, AWalFileBesideADamagedStoreGoesAsideWithIt) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(test::read_bytes(fs::path(kept[0].string() + "-wal")), junk_wal);
     EXPECT_NE(test::read_bytes(fs::path(file_.string() + "-wal")), junk_wal);
+}
+
+// Runs `body` in a child that has given up root, as a player's account has nothing more.
+int run_as_nobody(const std::function<int()>& body) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 90;
+    return body();
+}
+
+TEST_F(StoreTest, AnIntactStoreThatCannotBeOpenedStaysWhereItIs) {
+    open_store()->SetInt("type", 3);
+    const std::string original = test::read_bytes(file_);
+    // Anyone may rename in the folder, but nobody may open the file.
+    fs::permissions(folder_.path(), fs::perms::all);
+    fs::permissions(file_, fs::perms::none);
+    EXPECT_EXIT(std::_Exit(run_as_nobody([&] {
+                    std::ostringstream messages;
+                    if (Store::open_to_read(file_, std::cerr) != nullptr) return 1;
+                    auto store = Store::open(file_, messages);
+                    std::cerr << messages.str();
+                    return store->persistent() ? 2 : 0;
+                })),
+                ::testing::ExitedWithCode(0), "cannot use");
+    EXPECT_TRUE(asides().empty());
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(test::read_bytes(file_) == original);
+    EXPECT_EQ(open_store()->GetInt("type"), 3);
 }
 
 TEST_F(StoreTest, AnEmptyFileIsUsedAsAFreshStore) {
