@@ -30,6 +30,12 @@ constexpr const char* create_table_sql =
 constexpr const char* create_temp_table_sql =
     "CREATE TEMP TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
+fs::path with_suffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
 // A WAL file beside a store belongs to it; all of them move aside together.
 constexpr std::array<const char*, 3> companion_suffixes = {"-wal", "-journal", "-shm"};
 
@@ -114,8 +120,24 @@ Attempt fail_attempt(sqlite3* db, OpenFailure failure, std::string reason) {
     return attempt;
 }
 
-// How a store is opened: by the game (create, convert to WAL) or to read an existing file.
-enum class OpenUse { Play, Read };
+// How a store is opened: by the game (create, convert to WAL), to read an existing file, or
+// by the game when the file or its folder cannot be written.
+enum class OpenUse { Play, Read, ReadOnly };
+
+// The name that opens `file` as a file nobody changes: no lock, no shared-memory file.
+std::string immutable_uri(const std::string& file) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 // Opens and checks `file` ("" opens in memory); creates the table in a fresh database. For
 // reading, the file must exist and nothing in it is changed.
@@ -125,8 +147,10 @@ Attempt try_open(const fs::path& file, OpenUse use = OpenUse::Play) {
     // path is always just a path.
     std::error_code ec;
     const std::string name = file.empty() ? ":memory:" : fs::absolute(file, ec).string();
-    const int create = use == OpenUse::Play ? SQLITE_OPEN_CREATE : 0;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | create, nullptr);
+    const int flags = use == OpenUse::ReadOnly ? SQLITE_OPEN_READONLY
+                      : use == OpenUse::Play   ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                               : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return fail_attempt(db, is_damage(rc) ? OpenFailure::Damaged : OpenFailure::Unusable, reason);
@@ -139,6 +163,15 @@ Attempt try_open(const fs::path& file, OpenUse use = OpenUse::Play) {
     auto classify = [](int code) { return is_damage(code) ? OpenFailure::Damaged : OpenFailure::Unusable; };
     std::vector<std::string> check;
     rc = query_column(db, "PRAGMA quick_check(1)", check);
+    // A WAL store in a read-only folder has no shared-memory file and none can be made. With
+    // no WAL beside it the file alone holds every committed write, so it is read as is.
+    if (use == OpenUse::ReadOnly && (rc & 0xff) == SQLITE_CANTOPEN && !fs::exists(with_suffix(file, "-wal"), ec)) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        check.clear();
+        rc = sqlite3_open_v2(immutable_uri(name).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = query_column(db, "PRAGMA quick_check(1)", check);
+    }
     if (rc != SQLITE_OK) return fail_attempt(db, classify(rc), sqlite3_errmsg(db));
     if (check.size() != 1 || check[0] != "ok")
         return fail_attempt(db, OpenFailure::Damaged,
@@ -150,11 +183,12 @@ Attempt try_open(const fs::path& file, OpenUse use = OpenUse::Play) {
         OpenFailure failure = code == SQLITE_OK ? OpenFailure::Damaged : classify(code);
         return fail_attempt(db, failure, reason);
     }
-    if (use == OpenUse::Read) {
+    if (use != OpenUse::Play) {
         if (empty) rc = sqlite3_exec(db, create_temp_table_sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail_attempt(db, classify(rc), sqlite3_errmsg(db));
         Attempt attempt;
         attempt.db = db;
+        attempt.read_only = use == OpenUse::ReadOnly;
         return attempt;
     }
     if (sqlite3_db_readonly(db, "main") == 1 && !empty) {
@@ -188,12 +222,6 @@ std::string timestamp_now() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
-}
-
-fs::path with_suffix(const fs::path& file, const std::string& suffix) {
-    fs::path result = file;
-    result += suffix;
-    return result;
 }
 
 // Renames without ever replacing an existing file; false with errno set otherwise.
@@ -297,7 +325,7 @@ std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages)
     auto memory_store = [&] {
         Attempt attempt = try_open({});
         if (attempt.db == nullptr) throw std::runtime_error("store: no in-memory database: " + attempt.reason);
-        return std::unique_ptr<Store>(new Store(attempt.db, file, false, messages));
+        return std::unique_ptr<Store>(new Store(attempt.db, file, false, false, messages));
     };
     auto in_memory = [&](const std::string& reason) {
         messages << "store: cannot use " << file << " (" << one_line(reason)
@@ -324,25 +352,33 @@ std::unique_ptr<Store> Store::open(const fs::path& file, std::ostream& messages)
                  << "); kept it as " << *aside << " and started a fresh store\n";
         attempt = try_open(file);
     }
+    if (attempt.failure == OpenFailure::Unusable && existed) {
+        Attempt reading = try_open(file, OpenUse::ReadOnly);
+        if (reading.db != nullptr) attempt = reading;
+    }
     if (attempt.db == nullptr) return in_memory(attempt.reason);
     if (attempt.read_only)
         messages << "store: " << file << " is read-only; changes will not be saved\n";
-    return std::unique_ptr<Store>(new Store(attempt.db, file, true, messages));
+    return std::unique_ptr<Store>(new Store(attempt.db, file, true, attempt.read_only, messages));
 }
 
 std::unique_ptr<Store> Store::open_to_read(const fs::path& file, std::ostream& messages) {
     Attempt attempt = try_open(file, OpenUse::Read);
+    if (attempt.failure == OpenFailure::Unusable) {
+        Attempt reading = try_open(file, OpenUse::ReadOnly);
+        if (reading.db != nullptr) attempt = reading;
+    }
     if (attempt.db == nullptr) {
         messages << "store: " << file << " is not a usable store (" << one_line(attempt.reason)
                  << "); left it as it is\n";
         return nullptr;
     }
-    return std::unique_ptr<Store>(new Store(attempt.db, file, true, messages));
+    return std::unique_ptr<Store>(new Store(attempt.db, file, true, attempt.read_only, messages));
 }
 
-Store::Store(sqlite3* db, fs::path path, bool persistent, std::ostream& messages)
+Store::Store(sqlite3* db, fs::path path, bool persistent, bool read_only, std::ostream& messages)
     : db_(db), stmts_(std::make_unique<Statements>()), path_(std::move(path)),
-      persistent_(persistent), messages_(&messages) {
+      persistent_(persistent), read_only_(read_only), messages_(&messages) {
     const std::array<const char*, 7> sql = {
         "SELECT 1 FROM kv WHERE key = ?1",
         "SELECT type, value FROM kv WHERE key = ?1",
@@ -427,6 +463,8 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
 
 void Store::run_write(sqlite3_stmt* stmt, const std::string& key, const char* action) {
     StatementUse use(stmt);
+    // Said once when the store was opened; the file must stay exactly as it is.
+    if (read_only_) return;
     if (sqlite3_step(stmt) != SQLITE_DONE) report(std::string("could not ") + action + " \"" + key + "\"");
 }
 
@@ -478,7 +516,7 @@ std::vector<StoreEntry> Store::list() const {
 }
 
 void Store::begin_group() {
-    if (group_depth_++ > 0) return;
+    if (group_depth_++ > 0 || read_only_) return;
     StatementUse use(stmts_->begin);
     if (sqlite3_step(stmts_->begin) != SQLITE_DONE) report("could not start a group of writes");
 }

@@ -38,7 +38,8 @@ public:
     // and a fresh store is started; a file that merely cannot be opened is left alone. If no
     // file can be used at all, an in-memory store is returned. Never null. Each such event is
     // one line on `messages`, which must outlive the store (later write errors go there too).
-    // `memory_store_name` gives an in-memory store without a message.
+    // `memory_store_name` gives an in-memory store without a message. A store that can be
+    // read but not written (a read-only file or folder) is read, and writes are dropped.
     static std::unique_ptr<Store> open(const std::filesystem::path& file,
                                        std::ostream& messages = std::cerr);
     // Opens the existing store file `file` to read it, creating, converting and moving nothing:
@@ -82,7 +83,8 @@ private:
     friend class StoreGroup;
     struct Statements;
 
-    Store(sqlite3* db, std::filesystem::path path, bool persistent, std::ostream& messages);
+    Store(sqlite3* db, std::filesystem::path path, bool persistent, bool read_only,
+          std::ostream& messages);
     // Runs a prepared write (already bound) as its own commit or inside the open group.
     void run_write(sqlite3_stmt* stmt, const std::string& key, const char* action);
     // Steps the cached lookup for `key`; true while its row is current.
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<Statements> stmts_;
     std::filesystem::path path_;
     bool persistent_;
+    bool read_only_;  // writes are dropped: the file or its folder cannot be written
     std::ostream* messages_;
     int group_depth_ = 0;
 };

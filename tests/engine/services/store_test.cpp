@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -323,6 +325,66 @@ TEST_F(StoreTest, AnIntactStoreThatCannotBeOpenedStaysWhereItIs) {
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(test::read_bytes(file_) == original);
     EXPECT_EQ(open_store()->GetInt("type"), 3);
+}
+
+// Runs `body` in a child for which `folder` cannot be written: a read-only bind in a mount
+// namespace of its own when root (root ignores permissions), the folder's mode otherwise.
+int in_read_only_folder(const fs::path& folder, const std::function<int()>& body) {
+    if (geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+               mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        return 80;
+    }
+    return body();
+}
+
+TEST_F(StoreTest, AStoreInAReadOnlyFolderIsReadAndSaysOnceThatChangesAreNotSaved) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const std::vector<Case> cases = {
+        {"closed cleanly", [](const fs::path& f) { Store::open(f)->SetInt("type", 3); }},
+        {"left with its WAL by a crash",
+         [](const fs::path& f) {
+             EXPECT_EXIT(
+                 {
+                     Store::open(f)->SetInt("type", 1);
+                     auto store = Store::open(f);
+                     store->SetInt("type", 3);
+                     std::_Exit(0);
+                 },
+                 ::testing::ExitedWithCode(0), "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path file = folder / "store.db";
+        c.make(file);
+        std::vector<std::string> before;
+        for (const auto& item : fs::directory_iterator(folder.path())) before.push_back(test::read_bytes(item.path()));
+        EXPECT_EXIT(std::_Exit(in_read_only_folder(folder.path(), [&] {
+                        std::ostringstream messages;
+                        auto store = Store::open(file, messages);
+                        store->SetInt("type", 4);
+                        store->SetString("Map1", "x");
+                        const std::string text = messages.str();
+                        std::cerr << text;
+                        const auto lines = std::count(text.begin(), text.end(), '\n');
+                        auto reader = Store::open_to_read(file, std::cerr);
+                        if (!store->persistent() || store->GetInt("type") != 3 || store->HasKey("Map1")) return 1;
+                        if (lines != 1 || reader == nullptr || reader->GetInt("type") != 3) return 2;
+                        return 0;
+                    })),
+                    ::testing::ExitedWithCode(0), "is read-only; changes will not be saved");
+        fs::permissions(folder.path(), fs::perms::owner_all);
+        std::vector<std::string> after;
+        for (const auto& item : fs::directory_iterator(folder.path())) after.push_back(test::read_bytes(item.path()));
+        EXPECT_TRUE(before == after) << "the folder changed";
+    }
 }
 
 TEST_F(StoreTest, AnEmptyFileIsUsedAsAFreshStore) {
