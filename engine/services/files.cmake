@@ -3,4 +3,5 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/data_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/store_command.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/store_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_writer.cpp)

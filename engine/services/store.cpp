@@ -1,10 +1,14 @@
 #include "engine/services/store.h"
 
+#include "engine/services/store_writer.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
 
 #include <array>
+#include <chrono>
+#include <map>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -379,6 +383,11 @@ std::unique_ptr<Store> Store::open_to_read(const fs::path& file, std::ostream& m
 Store::Store(sqlite3* db, fs::path path, bool persistent, bool read_only, std::ostream& messages)
     : db_(db), stmts_(std::make_unique<Statements>()), path_(std::move(path)),
       persistent_(persistent), read_only_(read_only), messages_(&messages) {
+    std::error_code ec;
+    if (persistent_) database_ = fs::absolute(path_, ec).string();
+    // A lock held by another program must never stall a frame: writes that meet it go to
+    // the worker, and reads in WAL mode do not wait for writers.
+    sqlite3_busy_timeout(db_, 0);
     const std::array<const char*, 7> sql = {
         "SELECT 1 FROM kv WHERE key = ?1",
         "SELECT type, value FROM kv WHERE key = ?1",
@@ -401,6 +410,14 @@ Store::Store(sqlite3* db, fs::path path, bool persistent, bool read_only, std::o
 }
 
 Store::~Store() {
+    if (writer_) {
+        // Long enough for another copy of the game to finish its commit, short enough to quit.
+        const std::size_t lost = writer_->finish(std::chrono::seconds(5));
+        report_writer_errors();
+        if (lost > 0)
+            *messages_ << "store: could not save " << lost << " changes to " << path_
+                       << ": another program kept it locked\n";
+    }
     for (sqlite3_stmt** stmt : stmts_->each()) sqlite3_finalize(*stmt);
     sqlite3_close_v2(db_);
 }
@@ -409,7 +426,18 @@ void Store::report(const std::string& what) const {
     *messages_ << "store: " << what << " in " << path_ << ": " << sqlite3_errmsg(db_) << '\n';
 }
 
+std::optional<PendingWrite> Store::pending(const std::string& key) const {
+    if (!writer_) return std::nullopt;
+    return writer_->find(key);
+}
+
+void Store::report_writer_errors() const {
+    if (!writer_) return;
+    for (const std::string& line : writer_->take_errors()) *messages_ << "store: " << line << " in " << path_ << '\n';
+}
+
 bool Store::HasKey(const std::string& key) const {
+    if (std::optional<PendingWrite> w = pending(key)) return !w->erase;
     StatementUse use(stmts_->has);
     bind_text(stmts_->has, 1, key);
     int rc = sqlite3_step(stmts_->has);
@@ -417,7 +445,27 @@ bool Store::HasKey(const std::string& key) const {
     return rc == SQLITE_ROW;
 }
 
+namespace {
+
+StoreEntry entry_of(const PendingWrite& w) {
+    StoreEntry entry{w.key, StoreEntry::StoreType::String, w.text};
+    if (w.type == type_int) {
+        entry.type = StoreEntry::StoreType::Int;
+        entry.value_text = std::to_string(w.int_value);
+    } else if (w.type == type_float) {
+        entry.type = StoreEntry::StoreType::Float;
+        entry.value_text = format_store_float(static_cast<float>(w.float_value));
+    }
+    return entry;
+}
+
+}  // namespace
+
 std::optional<StoreEntry> Store::find(const std::string& key) const {
+    if (std::optional<PendingWrite> w = pending(key)) {
+        if (w->erase) return std::nullopt;
+        return entry_of(*w);
+    }
     StatementUse use(stmts_->get);
     if (!lookup(key)) return std::nullopt;
     StoreEntry entry{key, StoreEntry::StoreType::String, {}};
@@ -433,6 +481,8 @@ bool Store::lookup(const std::string& key) const {
 }
 
 int Store::GetInt(const std::string& key, int def) const {
+    if (std::optional<PendingWrite> w = pending(key))
+        return !w->erase && w->type == type_int ? static_cast<int>(w->int_value) : def;
     StatementUse use(stmts_->get);
     if (!lookup(key) || sqlite3_column_int(stmts_->get, 0) != type_int ||
         sqlite3_column_type(stmts_->get, 1) != SQLITE_INTEGER)
@@ -443,6 +493,8 @@ int Store::GetInt(const std::string& key, int def) const {
 }
 
 float Store::GetFloat(const std::string& key, float def) const {
+    if (std::optional<PendingWrite> w = pending(key))
+        return !w->erase && w->type == type_float ? static_cast<float>(w->float_value) : def;
     StatementUse use(stmts_->get);
     if (!lookup(key) || sqlite3_column_int(stmts_->get, 0) != type_float) return def;
     const int storage = sqlite3_column_type(stmts_->get, 1);
@@ -453,6 +505,7 @@ float Store::GetFloat(const std::string& key, float def) const {
 }
 
 std::string Store::GetString(const std::string& key, const std::string& def) const {
+    if (std::optional<PendingWrite> w = pending(key)) return !w->erase && w->type == type_string ? w->text : def;
     StatementUse use(stmts_->get);
     if (!lookup(key) || sqlite3_column_int(stmts_->get, 0) != type_string ||
         sqlite3_column_type(stmts_->get, 1) != SQLITE_TEXT)
@@ -461,18 +514,41 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmts_->get, 1)));
 }
 
-void Store::run_write(sqlite3_stmt* stmt, const std::string& key, const char* action) {
-    StatementUse use(stmt);
+void Store::write(const PendingWrite& w) {
     // Said once when the store was opened; the file must stay exactly as it is.
     if (read_only_) return;
-    if (sqlite3_step(stmt) != SQLITE_DONE) report(std::string("could not ") + action + " \"" + key + "\"");
+    report_writer_errors();
+    // Behind older writes still waiting for the lock, so the newest value wins on disk too.
+    if (writer_ && writer_->busy()) {
+        writer_->push(w);
+        return;
+    }
+    sqlite3_stmt* stmt = w.erase ? stmts_->del : stmts_->put;
+    StatementUse use(stmt);
+    bind_text(stmt, 1, w.key);
+    if (!w.erase) {
+        sqlite3_bind_int(stmt, 2, w.type);
+        if (w.type == type_int) sqlite3_bind_int64(stmt, 3, w.int_value);
+        else if (w.type == type_float) sqlite3_bind_double(stmt, 3, w.float_value);
+        else bind_text(stmt, 3, w.text);
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return;
+    const bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    if (locked && persistent_ && sqlite3_get_autocommit(db_) != 0) {
+        if (!writer_) writer_ = std::make_unique<StoreWriter>(database_);
+        writer_->push(w);
+        return;
+    }
+    report(std::string("could not ") + (w.erase ? "delete" : "save") + " \"" + w.key + "\"");
 }
 
 void Store::SetInt(const std::string& key, int value) {
-    bind_text(stmts_->put, 1, key);
-    sqlite3_bind_int(stmts_->put, 2, type_int);
-    sqlite3_bind_int64(stmts_->put, 3, value);
-    run_write(stmts_->put, key, "save");
+    PendingWrite w;
+    w.key = key;
+    w.type = type_int;
+    w.int_value = value;
+    write(w);
 }
 
 void Store::SetFloat(const std::string& key, float value) {
@@ -481,23 +557,27 @@ void Store::SetFloat(const std::string& key, float value) {
                    << " in " << path_ << ": not a finite number; the old value is kept\n";
         return;
     }
-    bind_text(stmts_->put, 1, key);
-    sqlite3_bind_int(stmts_->put, 2, type_float);
+    PendingWrite w;
+    w.key = key;
+    w.type = type_float;
     // float -> double is exact, and so is the way back.
-    sqlite3_bind_double(stmts_->put, 3, static_cast<double>(value));
-    run_write(stmts_->put, key, "save");
+    w.float_value = static_cast<double>(value);
+    write(w);
 }
 
 void Store::SetString(const std::string& key, const std::string& value) {
-    bind_text(stmts_->put, 1, key);
-    sqlite3_bind_int(stmts_->put, 2, type_string);
-    bind_text(stmts_->put, 3, value);
-    run_write(stmts_->put, key, "save");
+    PendingWrite w;
+    w.key = key;
+    w.type = type_string;
+    w.text = value;
+    write(w);
 }
 
 void Store::DeleteKey(const std::string& key) {
-    bind_text(stmts_->del, 1, key);
-    run_write(stmts_->del, key, "delete");
+    PendingWrite w;
+    w.key = key;
+    w.erase = true;
+    write(w);
 }
 
 std::vector<StoreEntry> Store::list() const {
@@ -512,13 +592,24 @@ std::vector<StoreEntry> Store::list() const {
         if (decode(stmts_->all, 1, entry)) entries.push_back(std::move(entry));
     }
     if (rc != SQLITE_DONE) report("could not list the keys");
+    if (!writer_) return entries;
+    // Writes waiting for the lock replace what the file still holds.
+    std::map<std::string, std::optional<StoreEntry>> merged;
+    for (StoreEntry& e : entries) merged[e.key] = std::move(e);
+    for (const PendingWrite& w : writer_->queued())
+        merged[w.key] = w.erase ? std::nullopt : std::optional<StoreEntry>(entry_of(w));
+    entries.clear();
+    for (auto& [key, e] : merged)
+        if (e) entries.push_back(std::move(*e));
     return entries;
 }
 
 void Store::begin_group() {
     if (group_depth_++ > 0 || read_only_) return;
     StatementUse use(stmts_->begin);
-    if (sqlite3_step(stmts_->begin) != SQLITE_DONE) report("could not start a group of writes");
+    const int rc = sqlite3_step(stmts_->begin);
+    // Locked by another program: each write then goes to the worker on its own.
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_BUSY) report("could not start a group of writes");
 }
 
 void Store::end_group() {

@@ -12,6 +12,9 @@ struct sqlite3_stmt;
 
 namespace eng {
 
+class StoreWriter;
+struct PendingWrite;
+
 // One stored key as the store command and the tests see it.
 struct StoreEntry {
     // The value type of a key; a key has exactly one.
@@ -30,7 +33,9 @@ inline constexpr const char* memory_store_name = ":memory:";
 
 // A SQLite-backed key-value store. Main thread only. A flag is a string key holding ""
 // whose presence is all that counts. Writes are committed before Set*/DeleteKey return,
-// unless a StoreGroup is open.
+// unless a StoreGroup is open or another program holds the store locked: then they are
+// committed by a worker as soon as the lock is free (reads see them at once), and the
+// store's end waits a few seconds for them.
 class Store {
 public:
     // Opens (or creates, with its folders) the store at `file`. A file that is damaged, not a
@@ -85,8 +90,13 @@ private:
 
     Store(sqlite3* db, std::filesystem::path path, bool persistent, bool read_only,
           std::ostream& messages);
-    // Runs a prepared write (already bound) as its own commit or inside the open group.
-    void run_write(sqlite3_stmt* stmt, const std::string& key, const char* action);
+    // Commits `write` now, or hands it to the worker when the store is locked or the worker
+    // still holds older writes.
+    void write(const PendingWrite& write);
+    // The newest write of `key` still waiting for the lock, if any.
+    std::optional<PendingWrite> pending(const std::string& key) const;
+    // Prints what the worker could not save.
+    void report_writer_errors() const;
     // Steps the cached lookup for `key`; true while its row is current.
     bool lookup(const std::string& key) const;
     // Prints one line about a failed SQLite call.
@@ -101,6 +111,8 @@ private:
     bool read_only_;  // writes are dropped: the file or its folder cannot be written
     std::ostream* messages_;
     int group_depth_ = 0;
+    std::string database_;                 // the absolute file name, for the worker
+    std::unique_ptr<StoreWriter> writer_;  // made when a write first finds the store locked
 };
 
 // Keeps one transaction open while alive, so many writes share one commit. Groups nest:

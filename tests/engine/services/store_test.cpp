@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -206,6 +208,75 @@ TEST_F(StoreTest, GroupWritesAppearTogetherWhenTheOutermostGroupEnds) {
         for (const std::string& key : keys) EXPECT_FALSE(reader->HasKey(key)) << key;
     }
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(reader->GetInt(keys[i]), static_cast<int>(i) + 1);
+    EXPECT_EQ(messages_.str(), "");
+}
+
+// Another program's connection holding the store's write lock until released.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    }
+    ~LockHolder() { sqlite3_close(db_); }
+    void release() { EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); }
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(StoreTest, WritesWhileAnotherProgramHoldsTheLockNeverWaitAndLandWhenItIsFreed) {
+    {
+        auto store = open_store();
+        store->SetInt("type", 1);
+        store->SetString("NoSmoke", "");
+    }
+    struct Case {
+        const char* name;
+        void (*write)(Store&);
+        bool (*landed)(const Store&);
+    };
+    const std::vector<Case> cases = {
+        {"int", [](Store& s) { s.SetInt("type", 7); }, [](const Store& s) { return s.GetInt("type") == 7; }},
+        {"float", [](Store& s) { s.SetFloat("sens", 2.5f); }, [](const Store& s) { return s.GetFloat("sens") == 2.5f; }},
+        {"delete", [](Store& s) { s.DeleteKey("NoSmoke"); }, [](const Store& s) { return !s.HasKey("NoSmoke"); }},
+        {"group", [](Store& s) { eng::StoreGroup group(s); s.SetString("Map1", "tower"); },
+         [](const Store& s) { return s.GetString("Map1") == "tower"; }},
+    };
+    auto store = open_store();
+    LockHolder lock(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        c.write(*store);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        // The game reads its own newest value at once.
+        EXPECT_TRUE(c.landed(*store));
+    }
+    EXPECT_EQ(store->list().size(), 3u);
+    auto reader = Store::open_to_read(file_, messages_);
+    for (const Case& c : cases) EXPECT_FALSE(c.landed(*reader)) << c.name;
+    lock.release();
+    // Durable soon after, while the game goes on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto all_landed = [&] {
+        return std::all_of(cases.begin(), cases.end(), [&](const Case& c) { return c.landed(*reader); });
+    };
+    while (!all_landed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const Case& c : cases) EXPECT_TRUE(c.landed(*reader)) << c.name;
+    EXPECT_EQ(messages_.str(), "");
+}
+
+TEST_F(StoreTest, PendingWritesAreSavedWhenTheStoreCloses) {
+    open_store()->SetInt("type", 1);
+    {
+        auto store = open_store();
+        LockHolder lock(file_);
+        store->SetInt("type", 2);
+        store->SetInt("type", 3);
+        lock.release();
+    }
+    EXPECT_EQ(open_store()->GetInt("type"), 3);
     EXPECT_EQ(messages_.str(), "");
 }
 
