@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -65,11 +66,29 @@ json dump_scene(Engine& engine) {
 }
 
 void write_dump(Engine& engine, const std::string& file) {
-    const json d = dump_scene(engine);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(file + ": cannot write the dump: " + std::strerror(errno));
-    out << d.dump(1) << '\n';
-    if (!out) throw std::runtime_error(file + ": cannot write the dump");
+    // Names and texts may hold bytes that are not UTF-8 (typed or stored by players): they are
+    // written as U+FFFD rather than failing the whole dump.
+    const std::string text = dump_scene(engine).dump(1, ' ', false, json::error_handler_t::replace);
+    // Written beside the file and renamed over it, so a failed dump leaves the last one whole.
+    const std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error(file + ": cannot write the dump: " + std::strerror(errno));
+        out << text << '\n';
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
+            throw std::runtime_error(file + ": cannot write the dump");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        throw std::runtime_error(file + ": cannot write the dump: " + ec.message());
+    }
 }
 
 }  // namespace eng

@@ -23,9 +23,14 @@ nlohmann::json read_json_file(const std::filesystem::path& file, const std::stri
     } catch (const std::runtime_error& e) {
         fail_reading(kind, e);
     }
+    return parse_json_text(text, name);
+}
+
+nlohmann::json parse_json_text(const std::string& text, const std::string& name) {
+    // The whole family: a number beyond double range is an out_of_range, not a parse_error.
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw LoadError(name + ": not valid JSON: " + e.what());
     }
 }

@@ -13,6 +13,8 @@ namespace eng {
 // cannot be read throws LoadError "<kind> <reason>" ("material ...", just the reason when `kind`
 // is empty).
 nlohmann::json read_json_file(const std::filesystem::path& file, const std::string& name, const std::string& kind = "");
+// Parses text read from the file `name`; malformed text throws LoadError as above.
+nlohmann::json parse_json_text(const std::string& text, const std::string& name);
 // The parsed file of an asset path ("scenes/level1.json"), named by that path in errors; a bad
 // path throws like an unreadable file.
 nlohmann::json read_json_asset(const std::string& asset_path, const std::string& kind = "");

@@ -22,7 +22,7 @@ bool RemoteConfig::load_file(const std::filesystem::path& file, std::ostream& me
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         messages << "remote config: " << file << " is not valid JSON: " << e.what() << '\n';
         return false;
     }

@@ -63,8 +63,9 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     // Reading and parsing are the slow part and touch no scene, so they run on a worker.
-    op->parsed_ = std::async(std::launch::async,
-                             [file] { return std::make_shared<json>(json::parse(read_text_file(file))); });
+    op->parsed_ = std::async(std::launch::async, [file, path = op->path_] {
+        return std::make_shared<json>(parse_json_text(read_text_file(file), path));
+    });
     async_.push_back(op);
     return op;
 }
@@ -98,6 +99,10 @@ void SceneManager::finish_frame() {
             engine_.set_scene(std::move(scene));
             // The old scene and its operations are gone; the rest wait for the next frame.
             return;
+        } catch (const LoadError& e) {
+            log_error(e.what());
+            op->failed_ = true;
+            op->done_ = true;
         } catch (const std::exception& e) {
             log_error(op->path_ + ": " + e.what());
             op->failed_ = true;

@@ -36,7 +36,6 @@ private:
 };
 
 TEST_F(JsonAssets, MalformedFilesAreNamedByEveryReader) {
-    std::ofstream(tmp / "broken.json") << "{\"objects\": [";
     const std::string file = (tmp / "broken.json").string();
     struct Case {
         const char* reader;
@@ -50,9 +49,13 @@ TEST_F(JsonAssets, MalformedFilesAreNamedByEveryReader) {
         {"build list", [this] { engine().scenes().load_build_list("broken.json"); }, "broken.json: not valid JSON: "},
         {"material", [] { eng::load_material("broken.json"); }, file + ": not valid JSON: "},
     };
-    for (const Case& c : cases) {
-        const std::string m = error_of(c.load);
-        EXPECT_EQ(m.rfind(c.starts, 0), 0u) << c.reader << ": " << m;
+    // Cut short, and a number beyond the range of a double (the parser throws another kind).
+    for (const char* text : {"{\"objects\": [", "{\"objects\": [{\"layer\": 1e400}], \"color\": [1e400]}"}) {
+        std::ofstream(tmp / "broken.json") << text;
+        for (const Case& c : cases) {
+            const std::string m = error_of(c.load);
+            EXPECT_EQ(m.rfind(c.starts, 0), 0u) << c.reader << " of " << text << ": " << m;
+        }
     }
 }
 

@@ -57,6 +57,7 @@ TEST_F(RemoteConfigTest, AnUnreadableFileIsNamedWithItsReasonAndGivesNoValues) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{\"GDPL\": false", "not valid JSON"},
         {"", "not valid JSON"},
+        {"{\"GDPL\": false, \"ExplosionMult\": 1e400}", "not valid JSON"},
         {"[{\"GDPL\": false}]", "one JSON object"},
         {"false", "one JSON object"},
     };

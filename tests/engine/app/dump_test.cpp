@@ -1,0 +1,53 @@
+// The scene dump as tools read it: always whole JSON, and never a half-written file.
+#include "engine/app/dump.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/widgets.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+class Dump : public test::SceneFixture {
+protected:
+    Dump() { new_scene(); }
+    std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(Dump, BytesThatAreNotUtf8AreReplacedNotFatal) {
+    // A name and a text as a player might type them, cut in the middle of a character.
+    eng::Object* o = scene().create_object("Caf\xC3");
+    o->add_component<eng::Text>()->text = "bad \xFF\xFE text";
+    const auto file = tmp / "dump.json";
+    std::ofstream(file) << "{\"previous\": true}\n";
+    ASSERT_NO_THROW(eng::write_dump(engine(), file.string()));
+    const nlohmann::json d = nlohmann::json::parse(read(file));
+    EXPECT_NE(d.dump().find("Caf\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_NE(d.dump().find("bad \xEF\xBF\xBD\xEF\xBF\xBD text"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "dump.json.tmp"));
+}
+
+TEST_F(Dump, AFailedDumpLeavesTheLastOneWhole) {
+    const auto file = tmp / "dump.json";
+    std::ofstream(file) << "{\"previous\": true}\n";
+    // The temporary file cannot be made: the dump fails with the file's name.
+    std::filesystem::create_directory(tmp / "dump.json.tmp");
+    try {
+        eng::write_dump(engine(), file.string());
+        ADD_FAILURE() << "the dump was written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read(file), "{\"previous\": true}\n");
+}
+
+}  // namespace
