@@ -52,6 +52,9 @@ struct Pending {
     const json* entry;
 };
 
+// Deeper trees are refused before they can exhaust the stack; shipped scenes nest a few levels.
+constexpr int kMaxObjectDepth = 256;
+
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children",
                                    "template"};
 
@@ -79,13 +82,15 @@ void read_transform(const json& t, Object* o, FileContext& ctx) {
 }
 
 Object* create_object(const json& e, Scene& scene, Transform* parent, FileContext& ctx, TemplateLibrary& lib,
-                      std::vector<Pending>& pending) {
+                      std::vector<Pending>& pending, int depth) {
+    if (depth > kMaxObjectDepth)
+        ctx.fail("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     if (!e.is_object()) ctx.fail("an object entry is a JSON object");
     for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
             ctx.fail("unknown key \"" + it.key() + "\" in an object entry");
     const std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "Object";
-    PlaceScope where(ctx, "object " + (parent ? parent->object()->path() : std::string()) + "/" + name);
+    PlaceScope where(ctx, parent ? parent->object() : nullptr, "/" + name);
 
     Object* o = nullptr;
     if (e.contains("template")) {
@@ -136,7 +141,7 @@ Object* create_object(const json& e, Scene& scene, Transform* parent, FileContex
     if (e.contains("children")) {
         const json& ch = e["children"];
         if (!ch.is_array()) ctx.fail("\"children\" is an array");
-        for (const json& c : ch) create_object(c, scene, &o->transform(), ctx, lib, pending);
+        for (const json& c : ch) create_object(c, scene, &o->transform(), ctx, lib, pending, depth + 1);
     }
     return o;
 }
@@ -150,12 +155,12 @@ Object* build_into(const json& doc, const std::string& file_name, Scene& scene, 
     std::vector<Pending> pending;
     Object* first = nullptr;
     for (const json& e : doc["objects"]) {
-        Object* o = create_object(e, scene, nullptr, ctx, lib, pending);
+        Object* o = create_object(e, scene, nullptr, ctx, lib, pending, 1);
         if (!first) first = o;
     }
     // Second pass: fields, now that every id of the file resolves.
     for (const Pending& p : pending) {
-        PlaceScope where(ctx, "object " + p.object->path());
+        PlaceScope where(ctx, p.object, "");
         PlaceScope cs(ctx, "component " + p.component->type_name());
         detail::read_fields(p.component->type_info().all_fields(), p.component, *p.entry, ctx,
                             p.component->type_name());

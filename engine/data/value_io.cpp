@@ -11,7 +11,13 @@ using nlohmann::json;
 
 std::string LoadContext::place_text() const {
     std::string s;
-    for (const auto& p : place) s += (s.empty() ? "" : ", ") + p;
+    for (size_t i = 0; i < place.size(); ++i) {
+        const Place& p = place[i];
+        // An object inside another: the inner path already names the outer one.
+        if (p.object && i + 1 < place.size() && place[i + 1].object) continue;
+        const std::string text = p.object ? "object " + (p.under ? p.under->path() : std::string()) + p.text : p.text;
+        s += (s.empty() ? "" : ", ") + text;
+    }
     return s;
 }
 

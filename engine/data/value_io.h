@@ -42,15 +42,26 @@ public:
     // How an object reference looks here, for messages: {"id": N} in files.
     virtual std::string reference_form() const { return R"({"id": N})"; }
 
-    // The place being read, innermost last ("object /House/Wall", "component Destructer", "field hp").
-    std::vector<std::string> place;
+    // One step of the place. An object's path is only spelled out when an error is built, so a
+    // deep tree costs nothing per level until something fails.
+    struct Place {
+        std::string text;              // "component Destructer", or the object path's last part
+        const Object* under = nullptr;  // for objects: the parent, whose path comes before `text`
+        bool object = false;
+    };
+    // The place being read, innermost last (object /House/Wall, component Destructer, field hp).
+    std::vector<Place> place;
     std::string place_text() const;
 };
 
 // Keeps a place on the context's stack for its scope.
 class PlaceScope {
 public:
-    PlaceScope(LoadContext& ctx, std::string what) : ctx_(ctx) { ctx_.place.push_back(std::move(what)); }
+    PlaceScope(LoadContext& ctx, std::string what) : ctx_(ctx) { ctx_.place.push_back({std::move(what)}); }
+    // An object: its path is the parent's (none at the top) followed by `last` ("/Wall").
+    PlaceScope(LoadContext& ctx, const Object* under, std::string last) : ctx_(ctx) {
+        ctx_.place.push_back({std::move(last), under, true});
+    }
     ~PlaceScope() { ctx_.place.pop_back(); }
     PlaceScope(const PlaceScope&) = delete;
     PlaceScope& operator=(const PlaceScope&) = delete;

@@ -159,6 +159,44 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A file of `depth` objects each inside the one before, all named L; the innermost holds `last`.
+std::string chain_file(int depth, const std::string& last) {
+    std::string s = R"({"objects": [)";
+    for (int i = 1; i < depth; ++i) s += R"({"name": "L", "children": [)";
+    s += R"({"name": "L")" + last + "}";
+    for (int i = 1; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+
+TEST_F(SceneFile, DeepTreesAreRefusedWithAnErrorNamingTheFile) {
+    const struct {
+        int depth;
+        const char* must_name;
+    } cases[] = {{257, "more than 256 levels"}, {20000, "more than 256 levels"}};
+    for (const auto& c : cases) {
+        write("scenes/deep.json", chain_file(c.depth, ""));
+        const std::string err = load_error("scenes/deep.json");
+        EXPECT_EQ(err.rfind("scenes/deep.json: ", 0), 0u) << c.depth << ": " << err.substr(0, 300);
+        EXPECT_NE(err.find(c.must_name), std::string::npos) << c.depth << ": " << err.substr(0, 300);
+        write("templates/deep.json", chain_file(c.depth, ""));
+        try {
+            engine().templates().get("templates/deep.json");
+            ADD_FAILURE() << c.depth << " levels loaded as a template";
+        } catch (const eng::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.must_name), std::string::npos) << c.depth;
+        }
+    }
+}
+
+TEST_F(SceneFile, AnErrorDeepInATreeNamesTheInnermostObjectOnce) {
+    write("scenes/deep.json", chain_file(256, R"(, "components": [{"type": "Nope"}])"));
+    const std::string err = load_error("scenes/deep.json");
+    std::string path;
+    for (int i = 0; i < 256; ++i) path += "/L";
+    EXPECT_EQ(err, "scenes/deep.json: object " + path + ", component Nope: unknown component type")
+        << err.substr(0, 300);
+}
+
 TEST_F(SceneFile, AFailedSceneChangeKeepsTheRunningScene) {
     eng::Object* keep = scene().create_object("Keep");
     write("scenes/bad.json", R"({"objects": [{"name": "Wall", "components": [{"type": "Holder", "hq": 1}]}]})");
