@@ -298,7 +298,11 @@ void Script::Step::call() {
     Component* c = component_and_member(o, w[2], &method);
     const MethodInfo* m = c->type_info().find_method(method);
     if (!m) fail(c->type_name() + " has no method " + method);
-    m->call(*c, w.size() > 3 ? *value_of(w[3]) : json());
+    try {
+        m->call(*c, w.size() > 3 ? *value_of(w[3]) : json());
+    } catch (const ArgError& e) {
+        fail(c->type_name() + "." + method + " not called: " + e.what());
+    }
 }
 
 void Script::Step::set() {

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -352,8 +353,17 @@ void Scene::update() {
         Component* c = invokes_[i].target.get();
         if (!c || c->destroyed_) continue;
         const std::string method = invokes_[i].method;
-        if (const MethodInfo* m = c->type_info().find_method(method)) m->call(*c, nullptr);
-        else log_error("scheduled call to unknown method " + c->type_name() + "." + method);
+        const MethodInfo* m = c->type_info().find_method(method);
+        if (!m) {
+            log_error("scheduled call to unknown method " + c->type_name() + "." + method);
+            continue;
+        }
+        // A refused argument (the data layer's ArgError) skips this call, not the frame.
+        try {
+            m->call(*c, nullptr);
+        } catch (const std::invalid_argument& e) {
+            log_error("scheduled call " + c->type_name() + "." + method + " not made: " + e.what());
+        }
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }

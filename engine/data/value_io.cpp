@@ -1,6 +1,8 @@
 #include "engine/data/value_io.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -145,47 +147,73 @@ void remap_value(Ref<Object>& v, const Remap& r) {
     if (v.raw()) v = Ref<Object>(r.object(v.get()));
 }
 
+namespace {
+
+// How a refused argument looks in the message: words quoted, values as written.
+std::string arg_shown(const json& a) { return a.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// A number typed or written as text ("12", " 2.5 "); the whole text must be the number.
+double arg_number_in_text(const json& a) {
+    const std::string& t = a.get_ref<const std::string&>();
+    const size_t first = t.find_first_not_of(" \t");
+    const size_t last = t.find_last_not_of(" \t");
+    const char* begin = t.data() + (first == std::string::npos ? t.size() : first);
+    const char* end = t.data() + (last == std::string::npos ? t.size() : last + 1);
+    double d = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, d);
+    if (ec == std::errc::result_out_of_range) throw ArgError(arg_shown(a) + " is out of range");
+    if (ec != std::errc() || stop != end || begin == end) throw ArgError(arg_shown(a) + " is not a number");
+    return d;
+}
+
+// A finite number from a number, a boolean or a text; anything else is refused.
+double arg_finite_number(const json& a) {
+    double d = 0;
+    if (a.is_number()) d = a.get<double>();
+    else if (a.is_boolean()) d = a.get<bool>() ? 1 : 0;
+    else if (a.is_string()) d = arg_number_in_text(a);
+    else throw ArgError("expected a number, got " + arg_shown(a));
+    if (!std::isfinite(d)) throw ArgError(arg_shown(a) + " is not a finite number");
+    return d;
+}
+
+}  // namespace
+
 bool arg_bool(const json& a) {
+    if (a.is_null()) return false;
     if (a.is_boolean()) return a.get<bool>();
-    if (a.is_number()) return a.get<double>() != 0;
-    if (a.is_string()) return a.get<std::string>() == "true" || a.get<std::string>() == "1";
-    return false;
+    if (a.is_string()) {
+        const std::string& t = a.get_ref<const std::string&>();
+        if (t == "true" || t == "1") return true;
+        if (t == "false" || t == "0") return false;
+        throw ArgError("expected true or false, got " + arg_shown(a));
+    }
+    if (a.is_number()) return arg_finite_number(a) != 0;
+    throw ArgError("expected true or false, got " + arg_shown(a));
 }
 
 int arg_int(const json& a) {
-    if (a.is_number()) {
-        const double d = a.get<double>();
-        return std::isfinite(d) ? static_cast<int>(d) : 0;
-    }
-    if (a.is_boolean()) return a.get<bool>() ? 1 : 0;
-    if (a.is_string()) {
-        try {
-            return std::stoi(a.get<std::string>());
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
+    if (a.is_null()) return 0;
+    // Fractions are cut, as a slider's value reaches a whole-number handler.
+    const double d = std::trunc(arg_finite_number(a));
+    if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+        d > static_cast<double>(std::numeric_limits<int>::max()))
+        throw ArgError(arg_shown(a) + " is out of range for a whole number");
+    return static_cast<int>(d);
 }
 
 float arg_float(const json& a) {
-    if (a.is_number()) return a.get<float>();
-    if (a.is_boolean()) return a.get<bool>() ? 1.f : 0.f;
-    if (a.is_string()) {
-        try {
-            const float f = std::stof(a.get<std::string>());
-            return std::isfinite(f) ? f : 0.f;
-        } catch (...) {
-            return 0.f;
-        }
-    }
-    return 0.f;
+    if (a.is_null()) return 0.f;
+    const double d = arg_finite_number(a);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw ArgError(arg_shown(a) + " is out of range");
+    return static_cast<float>(d);
 }
 
 std::string arg_string(const json& a) {
     if (a.is_string()) return a.get<std::string>();
     if (a.is_null()) return {};
-    return a.dump();
+    return arg_shown(a);
 }
 
 }  // namespace eng

@@ -172,7 +172,13 @@ template <class S>
     requires detail::IsDescribed<S>::value && (!std::is_base_of_v<Component, S>)
 void remap_value(S& v, const Remap& r);
 
-// Arguments of callable methods.
+// Arguments of callable methods. No argument (null) is false, 0 or ""; anything that is not of
+// the method's kind (a word for a number, NaN, a number outside the type's range) throws ArgError
+// saying why, before the method is called.
+class ArgError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 bool arg_bool(const nlohmann::json& a);
 int arg_int(const nlohmann::json& a);
 float arg_float(const nlohmann::json& a);

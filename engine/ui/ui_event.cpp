@@ -24,7 +24,12 @@ void UIEvent::invoke(const nlohmann::json& value) const {
             log_error(b.component + " has no method " + b.method);
             continue;
         }
-        m->call(*c, b.argument ? *b.argument : value);
+        try {
+            m->call(*c, b.argument ? *b.argument : value);
+        } catch (const ArgError& e) {
+            // A typed or bound value the handler cannot take: not called, and the game goes on.
+            log_error(o->path() + ": " + b.component + "." + b.method + " not called: " + e.what());
+        }
     }
 }
 

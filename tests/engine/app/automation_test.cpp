@@ -140,6 +140,27 @@ TEST_F(ScriptTest, NumbersPastTheFloatRangeAreRefused) {
     }
 }
 
+TEST_F(ScriptTest, ACallWithAnArgumentTheMethodCannotTakeStopsBeforeTheCall) {
+    auto* d = b_->add_component<eng::Dropdown>();
+    d->options = {"a", "b", "c"};
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"call /B Dropdown.set_value abc", "s.txt:1: Dropdown.set_value not called: \"abc\" is not a number"},
+        {"call /B Dropdown.set_value 1e300", "s.txt:1: Dropdown.set_value not called: 1e+300 is out of range"},
+        {"call /A Toggle.set_is_on nan", "s.txt:1: Toggle.set_is_on not called: expected true or false"},
+        {"call /B Dropdown.set_value 2", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string err = run(c.line);
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.line << ": " << err;
+        EXPECT_EQ(*c.error == 0, err.empty()) << c.line << ": " << err;
+    }
+    EXPECT_EQ(d->value(), 2);
+    EXPECT_FALSE(toggle_->is_on());
+}
+
 TEST_F(ScriptTest, WordsThatNeedNoSceneAreCheckedBeforeTheFirstFrame) {
     for (const char* script : {"frames 5\nframes 2.7\n", "frames 5\ntouch down one 1 1\n", "frames 5\nkey tap jump\n"}) {
         try {

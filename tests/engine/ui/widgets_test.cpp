@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -97,6 +98,45 @@ TEST_F(UI, AFixedArgumentReplacesTheControlsValue) {
     bind(b->onClick, "OnText", "fixed");
     b->press();
     EXPECT_EQ(listener->got, std::vector<std::string>{"fixed"});
+}
+
+TEST_F(UI, AnArgumentTheHandlerCannotTakeIsRefusedWithAMessage) {
+    struct Case {
+        const char* method;
+        nlohmann::json arg;
+        const char* got;  // what the handler received, or "" when it was not called
+    };
+    const Case cases[] = {
+        {"OnInt", "abc", ""},
+        {"OnInt", 1e300, ""},
+        {"OnInt", "3x", ""},
+        {"OnInt", " 12 ", "12"},
+        {"OnInt", 2.7, "2"},
+        {"OnFloat", "nan", ""},
+        {"OnFloat", "inf", ""},
+        {"OnFloat", "1e400", ""},
+        {"OnFloat", 1e300, ""},
+        {"OnFloat", nlohmann::json::array({1}), ""},
+        {"OnFloat", "2.5", "2.500000"},
+        {"OnBool", "maybe", ""},
+        {"OnBool", "false", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.arg.dump());
+        auto* b = control("B", {100, 100}, {80, 80})->add_component<eng::Button>();
+        bind(b->onClick, c.method, c.arg);
+        listener->got.clear();
+        test::LogRecorder log;
+        b->press();
+        if (*c.got) {
+            EXPECT_EQ(listener->got, std::vector<std::string>{c.got});
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_TRUE(listener->got.empty());
+            EXPECT_TRUE(log.contains(std::string("Listener.") + c.method)) << testing::PrintToString(log.lines);
+        }
+        b->onClick.bindings.clear();
+    }
 }
 
 TEST_F(UI, AClickReachesTheTopmostControlOnly) {
