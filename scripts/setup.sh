@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the game and the tests need.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
+#   scripts/setup.sh          what the normal build and tests need
+#   scripts/setup.sh --fuzz   also clang, for the libFuzzer build (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,13 @@ packages=(
   fonts-noto-core fonts-droid-fallback
   xvfb xauth libgl1-mesa-dri mesa-utils desktop-file-utils
 )
+
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "setup: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
