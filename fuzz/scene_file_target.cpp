@@ -10,19 +10,17 @@
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/value_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::register_engine();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(data, data + size);
-    } catch (const nlohmann::json::parse_error&) {
-        return 0;  // read_json_file turns this, and only this, into "not valid JSON"
-    }
     auto engine = eng::make_engine();
     try {
+        // The loader's own parse: malformed text of any kind is a LoadError.
+        const nlohmann::json doc =
+            eng::parse_json_text(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
         // As a scene load does it: built, then made the running scene (Awake and OnEnable run).
         engine->set_scene(eng::build_scene(doc, "fuzz.json", engine->templates()));
     } catch (const eng::LoadError&) {
