@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/check.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace eng {
@@ -27,6 +28,8 @@ Engine::~Engine() {
     input_.reset();
     clipboard_.reset();
     audio_.reset();
+    // Totals of warnings that repeated since their last line.
+    log_flush_repeats();
     g_current = nullptr;
 }
 

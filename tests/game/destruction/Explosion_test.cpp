@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/fixed_joint.h"
@@ -286,6 +287,20 @@ TEST_F(Blast, ValuesThatAreNotNumbersDoNothing) {
         EXPECT_TRUE(log.contains("not made of numbers"));
         EXPECT_NEAR(test::DestructionFixture::velocity_of(b.get()).x, 0, 1e-6);
     }
+}
+
+TEST_F(Blast, ARepeatedExplosionOfNonNumbersWarnsOnceWithACount) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    test::LogRecorder log;
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int i = 0; i < 50; ++i) explosion(eng::vec3(0, 50, 0), nan, 4, 1);
+        run_frames(1);
+    }
+    eng::log_flush_repeats();
+    EXPECT_LE(log.lines.size(), 5u);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("not made of numbers; it does nothing (repeated 5000 times)"), std::string::npos)
+        << log.lines.back();
 }
 
 TEST_F(Blast, ZeroDurationActsForOneFrame) {
