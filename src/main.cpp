@@ -14,6 +14,7 @@
 #include "engine/app/window/touch_screen.h"
 #include "engine/audio/al/openal_device.h"
 #include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
@@ -38,7 +39,7 @@ eng::Backends desktop_backends() {
 const CLI::Validator whole_number(
     [](std::string& text) {
         const bool digits = !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
-        return digits ? std::string() : "\"" + text + "\" is not a whole number from 0 to 999999999999999999";
+        return digits ? std::string() : eng::quoted(text) + " is not a whole number from 0 to 999999999999999999";
     },
     "N");
 

@@ -10,6 +10,7 @@
 
 #include "engine/app/dump.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
 #include "engine/data/template_library.h"
@@ -100,11 +101,11 @@ std::optional<int> whole_number(const std::string& t) {
 
 std::string whole_number_rule(const char* what, const std::string& t) {
     return std::string(what) + " is a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
-           ", not \"" + t + "\"";
+           ", not " + eng::quoted(t);
 }
 
 std::string unknown_key(const std::string& name) {
-    return "unknown key \"" + name + "\" (keys: " + key_names_summary + ")";
+    return "unknown key " + eng::quoted(name) + " (keys: " + key_names_summary + ")";
 }
 
 // What is wrong with a line that needs no scene to tell (counts, ids, key names), so a typo
@@ -208,7 +209,7 @@ const Script::Step::Command* Script::Step::find(const std::string& word) {
 double Script::Step::num(size_t i) const {
     bool ok = false;
     const double d = number(w[i], &ok);
-    if (!ok) fail("\"" + w[i] + "\" is not a number");
+    if (!ok) fail(eng::quoted(w[i]) + " is not a number");
     return d;
 }
 
@@ -232,7 +233,7 @@ Object* Script::Step::object_at(const std::string& path) const {
 
 Component* Script::Step::component_and_member(Object* o, const std::string& target, std::string* member) const {
     const size_t dot = target.find('.');
-    if (dot == std::string::npos) fail("expected COMPONENT.NAME, got \"" + target + "\"");
+    if (dot == std::string::npos) fail("expected COMPONENT.NAME, got " + eng::quoted(target));
     Component* c = o->get_component(target.substr(0, dot));
     if (!c) fail(o->path() + " has no " + target.substr(0, dot) + " component");
     *member = target.substr(dot + 1);
@@ -390,12 +391,12 @@ Script Script::parse(const std::string& text, const std::string& name) {
         if (const std::optional<std::string> why = split_words(raw, c && c->ends_in_value ? c->max : 0, line.words))
             s.fail(line, *why);
         if (line.words.empty()) continue;
-        if (!c) s.fail(line, "unknown command \"" + line.words[0] + "\"");
+        if (!c) s.fail(line, "unknown command " + eng::quoted(line.words[0]));
         const size_t args = line.words.size() - 1;
-        if (args < c->min || args > c->max) s.fail(line, "wrong number of words for \"" + line.words[0] + "\"");
+        if (args < c->min || args > c->max) s.fail(line, "wrong number of words for " + eng::quoted(line.words[0]));
         if (const std::optional<std::string> why = word_problem(line.words)) s.fail(line, *why);
         if (c->ends_in_value && args == c->max && !value_of(line.words.back()))
-            s.fail(line, "not a JSON value: " + line.words.back() +
+            s.fail(line, "not a JSON value: " + eng::quoted(line.words.back()) +
                              R"( (strings in quotes, e.g. {"id": "/Player"}; a single word needs none))");
         s.lines_.push_back(std::move(line));
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
@@ -46,7 +47,7 @@ AudioClip read_wav_file(const std::string& file, const std::string& name) {
         const size_t body = at + 8;
         if (body + size > d.size()) {
             // A data chunk cut short still plays what is there.
-            if (id != "data") throw bad("truncated chunk \"" + id + "\"");
+            if (id != "data") throw bad("truncated chunk " + eng::quoted(id));
         }
         if (id == "fmt ") {
             if (size < 16) throw bad("short format chunk");

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/log.h"
+
 namespace eng {
 
 namespace {
@@ -50,9 +52,9 @@ const std::filesystem::path& generated_dir() { return gen_root(); }
 
 std::filesystem::path asset_file(const std::string& asset_path) {
     const std::filesystem::path p(asset_path);
-    if (p.is_absolute() || asset_path.empty()) throw std::runtime_error("not an asset path: \"" + asset_path + "\"");
+    if (p.is_absolute() || asset_path.empty()) throw std::runtime_error("not an asset path: " + eng::quoted(asset_path));
     for (const auto& part : p)
-        if (part == "..") throw std::runtime_error("asset path leaves the asset folder: \"" + asset_path + "\"");
+        if (part == "..") throw std::runtime_error("asset path leaves the asset folder: " + eng::quoted(asset_path));
     auto it = p.begin();
     if (it != p.end() && *it == "gen") return gen_root() / p.lexically_relative("gen");
     return assets_root() / p;

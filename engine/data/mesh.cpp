@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
@@ -113,7 +114,7 @@ Mesh make_builtin(const std::string& name) {
         }
         m.indices = {0, 2, 1, 0, 3, 2};
     } else {
-        throw LoadError("unknown built-in mesh \"" + name + "\"");
+        throw LoadError("unknown built-in mesh " + eng::quoted(name));
     }
     return m;
 }
@@ -232,11 +233,11 @@ std::vector<Mesh> read_mesh_pack(const std::string& file) {
         r.get_vec(m.indices, ni);
         r.get_vec(m.submeshes, ns);
         for (uint32_t idx : m.indices)
-            if (idx >= nv) r.fail("mesh \"" + m.name + "\" has an index out of range");
+            if (idx >= nv) r.fail("mesh " + eng::quoted(m.name) + " has an index out of range");
         for (const SubMesh& s : m.submeshes)
-            if (static_cast<uint64_t>(s.first_index) + s.index_count > ni) r.fail("mesh \"" + m.name + "\" has a bad submesh");
+            if (static_cast<uint64_t>(s.first_index) + s.index_count > ni) r.fail("mesh " + eng::quoted(m.name) + " has a bad submesh");
         for (const vec3& p : m.positions)
-            if (!finite(p)) r.fail("mesh \"" + m.name + "\" has a position that is not a number");
+            if (!finite(p)) r.fail("mesh " + eng::quoted(m.name) + " has a position that is not a number");
         if (m.submeshes.empty()) m.submeshes.push_back(SubMesh{0, ni});
         m.compute_bounds();
         out.push_back(std::move(m));
@@ -274,7 +275,7 @@ MeshRef load_mesh(const std::string& path) {
         if (cache) cache->put(key, ref);
         if (is_wanted) wanted = ref;
     }
-    if (!wanted) throw LoadError(file_part + ": no mesh \"" + (hash == std::string::npos ? "" : path.substr(hash + 1)) + "\" in it");
+    if (!wanted) throw LoadError(file_part + ": no mesh " + eng::quoted(hash == std::string::npos ? "" : path.substr(hash + 1)) + " in it");
     if (cache) cache->put(path, wanted);
     return wanted;
 }

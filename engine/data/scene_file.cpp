@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/json_asset.h"
@@ -88,7 +89,7 @@ Object* create_object(const json& e, Scene& scene, Transform* parent, FileContex
     if (!e.is_object()) ctx.fail("an object entry is a JSON object");
     for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
-            ctx.fail("unknown key \"" + it.key() + "\" in an object entry");
+            ctx.fail("unknown key " + eng::quoted(it.key()) + " in an object entry");
     const std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "Object";
     PlaceScope where(ctx, parent ? parent->object() : nullptr, "/" + name);
 
@@ -151,7 +152,7 @@ Object* build_into(const json& doc, const std::string& file_name, Scene& scene, 
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("expected an object with an \"objects\" array");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects" && it.key() != "comment") ctx.fail("unknown top-level key \"" + it.key() + "\"");
+        if (it.key() != "objects" && it.key() != "comment") ctx.fail("unknown top-level key " + eng::quoted(it.key()));
     std::vector<Pending> pending;
     Object* first = nullptr;
     for (const json& e : doc["objects"]) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 
 namespace eng {
@@ -10,7 +11,7 @@ ControlScheme choose_control_scheme(const std::string& option, bool touch_screen
     if (option == "desktop") return ControlScheme::Desktop;
     if (option == "touch") return ControlScheme::Touch;
     if (option.empty()) return touch_screen ? ControlScheme::Touch : ControlScheme::Desktop;
-    throw std::invalid_argument("unknown control scheme \"" + option + "\" (desktop or touch)");
+    throw std::invalid_argument("unknown control scheme " + eng::quoted(option) + " (desktop or touch)");
 }
 
 void apply_control_scheme(Input& input, ControlScheme scheme) {

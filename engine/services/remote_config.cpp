@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "engine/core/log.h"
+
 namespace eng {
 
 bool RemoteConfig::load_file(const std::filesystem::path& file, std::ostream& messages) {
@@ -36,7 +38,7 @@ bool RemoteConfig::load_file(const std::filesystem::path& file, std::ostream& me
         else if (value.is_number()) loaded_[key] = value.get<double>();
         else if (value.is_string()) loaded_[key] = value.get<std::string>();
         else
-            messages << "remote config: " << file << ": \"" << key << "\" is " << value.type_name()
+            messages << "remote config: " << file << ": " << eng::quoted(key) << " is " << value.type_name()
                      << ", not a number, string or bool; skipped\n";
     }
     // The values count from load on, so Get* works before the first poll.

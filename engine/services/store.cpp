@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/log.h"
+
 namespace eng {
 namespace {
 
@@ -441,7 +443,7 @@ bool Store::HasKey(const std::string& key) const {
     StatementUse use(stmts_->has);
     bind_text(stmts_->has, 1, key);
     int rc = sqlite3_step(stmts_->has);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("could not read \"" + key + "\"");
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("could not read " + eng::quoted(key));
     return rc == SQLITE_ROW;
 }
 
@@ -476,7 +478,7 @@ std::optional<StoreEntry> Store::find(const std::string& key) const {
 bool Store::lookup(const std::string& key) const {
     bind_text(stmts_->get, 1, key);
     int rc = sqlite3_step(stmts_->get);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("could not read \"" + key + "\"");
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("could not read " + eng::quoted(key));
     return rc == SQLITE_ROW;
 }
 
@@ -540,7 +542,7 @@ void Store::write(const PendingWrite& w) {
         writer_->push(w);
         return;
     }
-    report(std::string("could not ") + (w.erase ? "delete" : "save") + " \"" + w.key + "\"");
+    report(std::string("could not ") + (w.erase ? "delete" : "save") + " " + eng::quoted(w.key));
 }
 
 void Store::SetInt(const std::string& key, int value) {
@@ -553,7 +555,7 @@ void Store::SetInt(const std::string& key, int value) {
 
 void Store::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
-        *messages_ << "store: refused to save \"" << key << "\" = " << format_store_float(value)
+        *messages_ << "store: refused to save " << eng::quoted(key) << " = " << format_store_float(value)
                    << " in " << path_ << ": not a finite number; the old value is kept\n";
         return;
     }

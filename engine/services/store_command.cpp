@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/services/store.h"
 
 namespace eng {
@@ -56,7 +57,7 @@ bool parse_whole(const std::string& text, T& value) {
 }
 
 int bad_value(std::ostream& err, const std::string& value, const char* what) {
-    err << "store: \"" << value << "\" is not " << what << "; nothing was written\n";
+    err << "store: " << eng::quoted(value) << " is not " << what << "; nothing was written\n";
     return 2;
 }
 
@@ -85,7 +86,7 @@ StoreFile look_at(const fs::path& file, std::ostream& err) {
 }
 
 int absent(std::ostream& err, const std::string& key, const fs::path& file) {
-    err << "store: no key \"" << key << "\" in " << file << '\n';
+    err << "store: no key " << eng::quoted(key) << " in " << file << '\n';
     return 1;
 }
 
@@ -103,7 +104,7 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
                              (verb == "set" && args.size() == 4);
     if (!known_shape) {
         if (!verb.empty() && verb != "list" && verb != "get" && verb != "set" && verb != "delete")
-            err << "store: unknown command \"" << verb << "\"\n";
+            err << "store: unknown command " << eng::quoted(verb) << "\n";
         err << usage;
         return 2;
     }
@@ -150,7 +151,7 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
         if (!parse_whole(text, float_value) || !std::isfinite(float_value))
             return bad_value(err, text, "a finite number in float range");
     } else if (type != "string") {
-        err << "store: unknown type \"" << type << "\" (int, float or string)\n" << usage;
+        err << "store: unknown type " << eng::quoted(type) << " (int, float or string)\n" << usage;
         return 2;
     }
     std::unique_ptr<Store> store = Store::open(store_file, err);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"
 #include "engine/data/value_io.h"
@@ -36,7 +37,7 @@ struct CachedHeightmap {
 };
 
 [[noreturn]] void fail(const std::string& name, const std::string& why) {
-    throw LoadError("heightmap \"" + name + "\": " + why);
+    throw LoadError("heightmap " + eng::quoted(name) + ": " + why);
 }
 
 std::string lower_extension(const std::filesystem::path& file) {
@@ -117,7 +118,7 @@ Heightmap read_heightmap_file(const std::filesystem::path& file, int samples, co
     else if (ext == ".r16" || ext == ".raw")
         m = read_raw(file, samples, name);
     else
-        fail(name, "unknown heightmap format \"" + ext + "\" (use .png or .r16)");
+        fail(name, "unknown heightmap format " + eng::quoted(ext) + " (use .png or .r16)");
     m.path = name;
     return m;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/data/type_registry.h"
 #include "engine/input/input.h"
@@ -98,7 +99,7 @@ void read_value(const nlohmann::json& j, IconShape& v, LoadContext& ctx) {
         }
     std::string known;
     for (const auto& n : kIconNames) known += std::string(known.empty() ? "" : ", ") + n.name;
-    ctx.fail("unknown icon shape \"" + name + "\" (known: " + known + ")");
+    ctx.fail("unknown icon shape " + eng::quoted(name) + " (known: " + known + ")");
 }
 
 nlohmann::json write_value(IconShape v) { return icon_shape_name(v); }

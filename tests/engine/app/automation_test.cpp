@@ -161,6 +161,16 @@ TEST_F(ScriptTest, ACallWithAnArgumentTheMethodCannotTakeStopsBeforeTheCall) {
     EXPECT_FALSE(toggle_->is_on());
 }
 
+TEST_F(ScriptTest, AHugeBadWordIsQuotedInShort) {
+    const std::string huge(10u << 20, 'z');
+    for (const std::string& script : {huge + "\n", "frames " + huge + "\n", "set /A Toggle.isOn {" + huge + "\n"}) {
+        const std::string error = run(script);
+        EXPECT_EQ(error.rfind("s.txt:1: ", 0), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 1000u) << error.substr(0, 300);
+        EXPECT_NE(error.find("more bytes"), std::string::npos) << error.substr(0, 300);
+    }
+}
+
 TEST_F(ScriptTest, WordsThatNeedNoSceneAreCheckedBeforeTheFirstFrame) {
     for (const char* script : {"frames 5\nframes 2.7\n", "frames 5\ntouch down one 1 1\n", "frames 5\nkey tap jump\n"}) {
         try {

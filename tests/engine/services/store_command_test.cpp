@@ -143,6 +143,19 @@ TEST_F(StoreCommandTest, ABadValueIsNamedAndNothingIsWritten) {
     }
 }
 
+TEST_F(StoreCommandTest, AHugeBadValueIsQuotedInShort) {
+    const std::string huge(10u << 20, '7');
+    ASSERT_EQ(run({"set", "type", "int", "4"}).code, 0);
+    for (const char* type : {"int", "float"}) {
+        SCOPED_TRACE(type);
+        Result r = run({"set", "type", type, huge + "x"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_LT(r.err.size(), 1000u);
+        EXPECT_NE(r.err.find(std::to_string(huge.size() + 1 - 200) + " more bytes"), std::string::npos) << r.err;
+        EXPECT_EQ(run({"get", "type"}).out, "4\n");
+    }
+}
+
 TEST_F(StoreCommandTest, AWrongCommandLinePrintsUsageWithExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"remove", "type"}, {"get"}, {"list", "extra"}, {"set", "type", "int"},
