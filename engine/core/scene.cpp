@@ -490,6 +490,7 @@ void Scene::start_sequence(Component* owner, Seq s) {
         h.destroy();
         return;
     }
+    h.promise().owner = owner->object_->path() + " (" + owner->type_name() + ")";
     auto e = std::make_unique<SeqEntry>();
     e->handle = h;
     e->owner = owner;

@@ -11,9 +11,9 @@ void Seq::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        log_error(std::string("timed sequence failed: ") + e.what());
+        log_error(owner + ": timed sequence failed: " + e.what());
     } catch (...) {
-        log_error("timed sequence failed");
+        log_error(owner + ": timed sequence failed");
     }
 }
 

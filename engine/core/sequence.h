@@ -1,6 +1,7 @@
 #pragma once
 // Timed sequences: C++20 coroutines that wait on the game's clocks and end with their object.
 #include <coroutine>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -18,6 +19,7 @@ class Seq {
 public:
     struct promise_type {
         Wait wait;
+        std::string owner;  // "object path (Component)", for the failure message
         Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -21,7 +21,7 @@ void UIEvent::invoke(const nlohmann::json& value) const {
         }
         const MethodInfo* m = c->type_info().find_method(b.method);
         if (!m) {
-            log_error(b.component + " has no method " + b.method);
+            log_error(o->path() + ": " + b.component + " has no method " + b.method + " for a control's handler");
             continue;
         }
         try {
@@ -47,7 +47,7 @@ void read_value(const nlohmann::json& j, UIEvent& v, LoadContext& ctx) {
             b.argument = std::make_shared<const nlohmann::json>(e["argument"]);
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "argument")
-                ctx.fail("unknown key \"" + it.key() + "\" in a handler");
+                ctx.fail("unknown key " + eng::quoted(it.key()) + " in a handler");
         Object* o = b.target.get();
         if (!o) ctx.fail("a handler needs a target object");
         Component* c = o->get_component(b.component);

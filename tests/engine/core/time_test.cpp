@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -9,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/type_registry.h"
 #include "tests/support/case_name.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -38,6 +40,10 @@ public:
             co_await eng::wait_frame();
             ++frames_seen;
         }
+    }
+    eng::Seq FailLater() {
+        co_await eng::wait_frame();
+        throw std::runtime_error("the fuse is missing");
     }
     eng::Seq Steps() {
         for (;;) {
@@ -108,6 +114,13 @@ TEST_F(TimeTest, SequencesEndWithTheirObject) {
     scene().destroy(obj);
     run_frames(3);  // the frame, the sequence frame and the removal must not touch freed memory
     SUCCEED();
+}
+
+TEST_F(TimeTest, AFailedSequenceNamesItsObjectAndComponent) {
+    test::LogRecorder log;
+    w->start_sequence(w->FailLater());
+    run_frames(2);
+    EXPECT_TRUE(log.contains("/W (Waiter): timed sequence failed: the fuse is missing")) << testing::PrintToString(log.lines);
 }
 
 TEST_F(TimeTest, ScheduledCallsRunOnceAfterTheDelayAndAreDroppedWithTheObject) {

@@ -139,6 +139,14 @@ TEST_F(UI, AnArgumentTheHandlerCannotTakeIsRefusedWithAMessage) {
     }
 }
 
+TEST_F(UI, AHandlerThatCannotBeCalledNamesItsObject) {
+    auto* b = control("B", {100, 100}, {80, 80})->add_component<eng::Button>();
+    bind(b->onClick, "NoSuchMethod");
+    test::LogRecorder log;
+    b->press();
+    EXPECT_TRUE(log.contains("/L: Listener has no method NoSuchMethod")) << testing::PrintToString(log.lines);
+}
+
 TEST_F(UI, AClickReachesTheTopmostControlOnly) {
     auto* below = control("Below", {500, 500}, {300, 300})->add_component<eng::Button>();
     auto* above = control("Above", {500, 500}, {100, 100})->add_component<eng::Button>();
