@@ -193,11 +193,15 @@ void EventSystem::pointer(int id, vec2 position, bool down, bool up) {
 void EventSystem::keyboard() {
     Input& in = engine().input();
     const bool enter = in.GetKeyDown("return") || in.GetKeyDown("keypad enter");
+    cancel_used_ = false;
     if (Dropdown* d = open_list()) {
         if (in.GetKeyDown("down")) d->move_highlight(1);
         if (in.GetKeyDown("up")) d->move_highlight(-1);
         if (enter) d->choose(d->highlighted);
-        else if (in.GetKeyDown("escape")) d->set_expanded(false);
+        else if (in.GetKeyDown("escape")) {
+            d->set_expanded(false);
+            cancel_used_ = true;
+        }
         return;
     }
     InputField* f = focused_.get();
@@ -223,6 +227,7 @@ void EventSystem::keyboard() {
     if (in.GetKeyDown("home")) f->caret_home(shift);
     if (in.GetKeyDown("end")) f->caret_end(shift);
     if (enter || in.GetKeyDown("escape")) {
+        cancel_used_ = !enter;
         focused_ = nullptr;
         f->end_edit();
     }

@@ -32,6 +32,9 @@ public:
     Dropdown* open_list() const;
     // The field being edited, nullptr when none is (a window backend shows its keyboard then).
     InputField* editing() const { return focused_.get(); }
+    // Whether this frame's cancel input (Escape) was spent by the UI, closing an option list or
+    // ending an edit; game code that opens or closes menus on cancel then leaves it alone.
+    bool cancel_used() const { return cancel_used_; }
 
     void early_frame() override;
 
@@ -52,6 +55,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Pointer> pointers_;
     Ref<InputField> focused_;
+    bool cancel_used_ = false;
 };
 
 }  // namespace eng

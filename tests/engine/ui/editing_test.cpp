@@ -125,10 +125,18 @@ TEST_F(Editing, AnOptionListWorksWithTheKeyboard) {
     EXPECT_EQ(d->value(), 2);
     tap({600, 700});
     key("down");
-    key("escape");
+    auto& events = eng::EventSystem::of(scene());
+    engine().input().key_event("escape", true);
+    run_frames(1);
+    EXPECT_TRUE(events.cancel_used()) << "the escape that closed the list is not also a pause";
+    engine().input().key_event("escape", false);
+    run_frames(1);
+    EXPECT_FALSE(events.cancel_used());
     EXPECT_FALSE(d->expanded);
     EXPECT_EQ(d->value(), 2) << "escape closes without choosing";
     EXPECT_EQ(rec->got, std::vector<std::string>{"2"});
+    key("escape");
+    EXPECT_FALSE(d->expanded);
 }
 
 TEST_F(Editing, AnOptionListNearTheScreensEdgeStaysOnScreen) {
