@@ -1,0 +1,2 @@
+target_sources(rubble_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/map_text.cpp)
