@@ -1,2 +1,3 @@
 target_sources(rubble_game PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/map_text.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/map_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/map_slots.cpp)
