@@ -1,3 +1,5 @@
 target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/map_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/map_slots.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/map_slots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/orientation_flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/placement_position.cpp)
