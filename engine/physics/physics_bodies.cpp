@@ -181,6 +181,11 @@ void PhysicsWorld::Impl::rebuild_body(BodyBackend& b) {
     if (children.empty()) {
         b.has_shape = false;
         b.body->setCollisionShape(nullptr);
+        // Out of the world, but its triggers go where it stands.
+        b.com = btTransform::getIdentity();
+        b.body->setWorldTransform(body_pose);
+        for (Collider* t : b.triggers)
+            if (ColliderBackend* tb = t->backend_()) place_trigger(*tb);
         return;
     }
     b.has_shape = true;

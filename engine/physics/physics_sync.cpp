@@ -96,6 +96,12 @@ void PhysicsWorld::Impl::sync_transforms() {
                     queue(*c);
     }
     for (ColliderBackend* cb : own_objects) {
+        // A body made of triggers alone has no shape in the world, so the loop above never sees
+        // it move: follow it here, or its triggers stay where it was.
+        if (cb->owner)
+            if (BodyBackend* ob = cb->owner->backend_();
+                ob && !ob->in_world && cb->owner->transform().hierarchy_version() != ob->seen_version)
+                teleport(*ob);
         const Transform& t = cb->component->transform();
         const uint32_t v = cb->owner ? relative_version(t, &cb->owner->transform()) : t.hierarchy_version();
         if (v != cb->seen_version) queue(*cb->component);

@@ -196,6 +196,32 @@ TEST_F(PhysicsWorldTest, TriggerReportsEnterAndExitOnBothSides) {
     EXPECT_EQ(zone_log->count("enter"), 0);
 }
 
+// A kinematic body whose only collider is a trigger (a placement ghost) has nothing of its own
+// in the world; moved by its transform, its trigger must still go with it.
+TEST_F(PhysicsWorldTest, AKinematicTriggerOnlyBodyMovedByItsTransformCarriesItsTrigger) {
+    Object* wall = test::make_box(scene(), vec3(10, 0.5f, 0), vec3(1), 0, "Wall");
+    Object* ghost = scene().create_object("Ghost");
+    ghost->add_component<Rigidbody>()->set_is_kinematic(true);
+    auto* box = ghost->add_component<eng::BoxCollider>();
+    box->set_is_trigger(true);
+    auto* log = ghost->add_component<PhysicsLog>();
+    // Moved before its first step, too.
+    ghost->transform().set_position(vec3(-10, 0.6f, 0));
+    run_physics_steps(2);
+    EXPECT_NEAR(box->bounds().min.x, -10.5f, 1e-4);
+    ASSERT_EQ(log->count("trigger enter"), 0);
+
+    ghost->transform().set_position(vec3(10, 0.6f, 0));
+    run_physics_steps(1);
+    EXPECT_NEAR(box->bounds().min.x, 9.5f, 1e-4);
+    ASSERT_EQ(log->count("trigger enter"), 1);
+    EXPECT_EQ(log->first("trigger enter")->other, wall->get_component<eng::Collider>());
+
+    ghost->transform().set_position(vec3(-10, 0.6f, 0));
+    run_physics_steps(1);
+    EXPECT_EQ(log->count("trigger exit"), 1);
+}
+
 TEST_F(PhysicsWorldTest, BodiesRestingOnSomethingRemovedWakeAndFall) {
     for (const bool support_has_body : {true, false}) {
         SCOPED_TRACE(support_has_body);
