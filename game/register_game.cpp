@@ -2,6 +2,7 @@
 
 #include "engine/app/register_engine.h"
 #include "game/destruction/register_destruction.h"
+#include "game/editor/register_editor.h"
 #include "game/player/register_player.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/register_hud.h"
@@ -19,6 +20,7 @@ void register_game() {
     register_hud();
     register_destruction();
     register_weapons();
+    register_editor();
 }
 
 }  // namespace game

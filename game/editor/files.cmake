@@ -2,4 +2,9 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/map_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/map_slots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orientation_flags.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/placement_position.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/placement_position.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BuildObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Buildpref.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Placable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Infoedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_editor.cpp)
