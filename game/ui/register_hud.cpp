@@ -5,6 +5,8 @@
 #include "game/ui/FPSshower.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/MusVolume.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/Pausepress.h"
 #include "game/ui/StatBar.h"
 #include "game/ui/Volume.h"
 
@@ -17,6 +19,8 @@ void register_hud() {
     RUBBLE_REGISTER(DesktopHUD);
     RUBBLE_REGISTER(MusVolume);
     RUBBLE_REGISTER(Volume);
+    RUBBLE_REGISTER(PauseMenu);
+    RUBBLE_REGISTER(Pausepress);
 }
 
 }  // namespace game

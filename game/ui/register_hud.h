@@ -1,5 +1,5 @@
 #pragma once
-// Registers the HUD (touch and desktop), counter and volume components.
+// Registers the HUD (touch and desktop), pause menu, counter and volume components.
 namespace game {
 void register_hud();
 }
