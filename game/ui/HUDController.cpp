@@ -6,6 +6,8 @@
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/Pausepress.h"
 #include "game/ui/store_flag.h"
 
 namespace game {
@@ -37,6 +39,7 @@ void HUDController::describe(eng::Describe<HUDController>& d) {
     RUBBLE_METHOD(d, HUDstat);
     RUBBLE_METHOD(d, HUDSpeed);
     RUBBLE_METHOD(d, Crosshair);
+    RUBBLE_METHOD(d, open_pause_menu);
 }
 
 void HUDController::Awake() {
@@ -98,6 +101,16 @@ void HUDController::HUDSpeed(bool stat) {
 void HUDController::Crosshair(bool stat) {
     show(crosshair, stat);
     set_store_flag("NoCrosshair", !stat);
+}
+
+void HUDController::open_pause_menu() {
+    const PauseMenu* pm = PauseMenu::PM;
+    eng::Object* holder = pm ? pm->pausepresser.get() : nullptr;
+    Pausepress* press = holder ? holder->get_component<Pausepress>() : nullptr;
+    if (!press) return;
+    press->Paus();
+    // The back key closes what the button opened, as it would after opening it itself.
+    press->paused = true;
 }
 
 }  // namespace game

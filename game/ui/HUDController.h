@@ -37,6 +37,8 @@ public:
     void HUDstat(bool stat);
     void HUDSpeed(bool stat);
     void Crosshair(bool stat);
+    // The HUD's settings button: opens the level's pause menu as the cancel input would.
+    void open_pause_menu();
 
     static void describe(eng::Describe<HUDController>& d);
 };

@@ -429,8 +429,8 @@ void PauseMenu::PhysQualSpeed() {
 }
 
 void PauseMenu::PhysQualSpeedB(float speed) {
-    pm_set_slider(sldrPQ, speed);
     if (!(speed > 0) || !std::isfinite(speed)) return;
+    pm_set_slider(sldrPQ, speed);
     SS::FDT = speed;
 }
 
