@@ -7,6 +7,7 @@
 #include "game/ui/MusVolume.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/Pausepress.h"
+#include "game/ui/SliderReadout.h"
 #include "game/ui/StatBar.h"
 #include "game/ui/Volume.h"
 
@@ -21,6 +22,7 @@ void register_hud() {
     RUBBLE_REGISTER(Volume);
     RUBBLE_REGISTER(PauseMenu);
     RUBBLE_REGISTER(Pausepress);
+    RUBBLE_REGISTER(SliderReadout);
 }
 
 }  // namespace game

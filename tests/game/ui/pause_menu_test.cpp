@@ -378,6 +378,23 @@ TEST_F(PauseMenuLevel, APhysicsQualityThatIsNotPositiveAndFiniteIsRefused) {
     EXPECT_FLOAT_EQ(scenesettings::FDT, 0.9f);
 }
 
+TEST_F(PauseMenuLevel, SliderReadoutsSayWhatEachSliderIsSetTo) {
+    start();
+    escape();
+    struct Case {
+        const char* slider;
+        float value;
+        const char* shown;
+    };
+    const std::string page = "/Pause menu/Menu/Card/Pages/Game/";
+    for (const Case& c : {Case{"Game speed", 2, "2.00"}, Case{"Effects volume", 0.35f, "35%"},
+                          Case{"Field of view", 75, "75\u00b0"}, Case{"Destruction detail", 3, "3"}}) {
+        scene().find_path(page + c.slider + "/Slider")->get_component<eng::Slider>()->set_value(c.value);
+        run_frames(1);
+        EXPECT_EQ(scene().find_path(page + c.slider + "/Value")->get_component<eng::Text>()->text, c.shown) << c.slider;
+    }
+}
+
 // Graphics pages ------------------------------------------------------------------------------
 
 class GraphicsPages : public PauseMenuLevel {
