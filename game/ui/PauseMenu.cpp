@@ -591,19 +591,26 @@ void PauseMenu::cancle() {
     if (was_menu && object()->active_in_hierarchy()) pm_apply_speed();
 }
 
-void PauseMenu::desk() {
+void PauseMenu::store_before_leaving() const {
     store_settings();
+    // The speed chosen in the open menu would only be stored on resume, which never comes.
+    if (object()->active_in_hierarchy() && gams >= 0.005f && std::isfinite(gams))
+        eng::engine().store().SetFloat("GameSpeed", gams);
+}
+
+void PauseMenu::desk() {
+    store_before_leaving();
     eng::engine().request_quit();
 }
 
 void PauseMenu::menu() {
-    store_settings();
+    store_before_leaving();
     eng::engine().scenes().LoadScene(1);
     eng::engine().input().set_cursor_locked(false);
 }
 
 void PauseMenu::ReScene() {
-    store_settings();
+    store_before_leaving();
     eng::engine().scenes().LoadScene(eng::engine().scenes().active_index());
 }
 

@@ -147,6 +147,8 @@ private:
     // HUD and launcher, and the post effects.
     void bind_level();
     void store_settings() const;
+    // What resuming would store, for the exits that leave the level instead.
+    void store_before_leaving() const;
     void give_desktop_look_speed();
     void lock_pointer_for_play(bool play);
     bool pointer_was_locked_ = false;

@@ -181,6 +181,20 @@ TEST_F(PauseMenuLevel, OpeningAndClosingWithoutTouchingAnythingChangesNothing) {
     EXPECT_FLOAT_EQ(store().GetFloat("Scat", -1), 0) << "a fresh store's scatter is 0";
 }
 
+TEST_F(PauseMenuLevel, AnEscapeThatClosesAnOptionListLeavesTheMenuOpen) {
+    start(ControlScheme::Desktop);
+    escape();
+    eng::Dropdown* d = scene().find_path("/Pause menu/Menu/Card/Pages/Game/Collision quality/List")
+                           ->get_component<eng::Dropdown>();
+    d->set_expanded(true);
+    escape();
+    EXPECT_FALSE(d->expanded);
+    EXPECT_TRUE(open());
+    EXPECT_EQ(eng::time().scale(), 0);
+    escape();
+    EXPECT_FALSE(open());
+}
+
 TEST_F(PauseMenuLevel, TheSpeedSliderTakesEffectOnResumeAndIsStored) {
     start();
     escape();
@@ -345,11 +359,14 @@ TEST_F(PauseMenuLevel, LeavingTheLevelStoresChangedValuesFirst) {
         escape();
         slider(pm()->sldrSens)->set_value(4);
         slider(pm()->sldrScat)->set_value(12);
+        slider(pm()->sldrGS)->set_value(1.5f);
         const eng::MethodInfo* m = pm()->type_info().find_method(exit);
         ASSERT_TRUE(m);
         m->call(*pm(), nlohmann::json());
         EXPECT_FLOAT_EQ(store().GetFloat("sens"), 4);
         EXPECT_FLOAT_EQ(store().GetFloat("Scat"), 12);
+        EXPECT_FLOAT_EQ(store().GetFloat("GameSpeed"), 1.5f) << "the speed chosen to resume at";
+        store().SetFloat("GameSpeed", 0.3f);
         store().DeleteKey("sens");
         store().DeleteKey("Scat");
         run_frames(1);
