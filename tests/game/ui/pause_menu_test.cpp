@@ -195,6 +195,36 @@ TEST_F(PauseMenuLevel, AnEscapeThatClosesAnOptionListLeavesTheMenuOpen) {
     EXPECT_FALSE(open());
 }
 
+TEST_F(PauseMenuLevel, LeavingThroughTheWeaponEntryKeepsTheCancelFlagForOnePress) {
+    start(ControlScheme::Desktop);
+    escape();
+    pm()->Weaponry();
+    EXPECT_FALSE(open());
+    EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
+    EXPECT_TRUE(press()->paused);
+    escape();
+    EXPECT_FALSE(open()) << "this press only clears the flag";
+    EXPECT_FALSE(press()->paused);
+    escape();
+    EXPECT_TRUE(open());
+}
+
+TEST_F(PauseMenuLevel, TheMainMenuButtonInTheEditorReturnsToItWithoutStoring) {
+    start(ControlScheme::Desktop);
+    escape();
+    pm()->bld = true;
+    slider(pm()->sldrSens)->set_value(6);
+    pm()->confmenu();
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(press()->paused);
+    EXPECT_EQ(scenesettings::rate, 1);
+    EXPECT_EQ(eng::time().scale(), 1);
+    EXPECT_TRUE(pm()->gun->active_self());
+    EXPECT_FALSE(pm()->menuquite->active_self());
+    EXPECT_FLOAT_EQ(pm()->Player->parent()->get_component<eng::FirstPersonController>()->mouseLook.xSensitivity, 6);
+    EXPECT_FALSE(store().HasKey("sens"));
+}
+
 TEST_F(PauseMenuLevel, TheSpeedSliderTakesEffectOnResumeAndIsStored) {
     start();
     escape();
