@@ -28,6 +28,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/Pausepress.h"
 #include "game/ui/store_flag.h"
+#include "game/ui/store_page.h"
 #include "game/weapons/SLite.h"
 #include "game/weapons/Shoot.h"
 
@@ -617,18 +618,16 @@ void PauseMenu::ReScene() {
 void PauseMenu::GamePage() {
     std::string page;
     try {
-        const nlohmann::json build = eng::read_json_asset("build.json");
-        if (build.contains("storePage") && build["storePage"].is_string()) page = build["storePage"].get<std::string>();
+        page = store_page_address(eng::read_json_asset("build.json"));
     } catch (const std::exception& e) {
         eng::log_warning(std::string("The store page address could not be read: ") + e.what());
         return;
     }
-    // Only a secure web address from the build is ever opened.
-    if (page.rfind("https://", 0) != 0) {
+    if (page.empty()) {
         eng::log_warning("The build names no https store page");
         return;
     }
-    eng::log_info("Store page: " + page);
+    open_store_page(page);
 }
 
 void PauseMenu::OnDestroy() {
