@@ -302,7 +302,7 @@ void PauseMenu::Pause() {
     pm_show(gun, false);
     lock_pointer_for_play(false);
     if (eng::Object* q = drpdnQS.get())
-        if (eng::Dropdown* d = q->get_component<eng::Dropdown>()) d->set_value(eng::quality().level());
+        if (auto* d = q->get_component_in_children<eng::Dropdown>(true)) d->set_value(eng::quality().level());
     gams = SS::rate;
     SS::rate = 0;
     pm_apply_speed();

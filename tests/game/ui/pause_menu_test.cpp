@@ -554,6 +554,17 @@ TEST_F(GraphicsPages, LeavingCustomForAPresetSwapsThePagesBack) {
     EXPECT_FALSE(shown(pm()->Prosettings));
 }
 
+TEST_F(GraphicsPages, OpeningShowsTheQualityLevelInForceAndTheGamePageAlone) {
+    pm()->Contin();
+    eng::quality().set_level(1);
+    escape();
+    EXPECT_EQ(list(pm()->drpdnQS)->value(), 1);
+    EXPECT_EQ(eng::quality().level(), 1);
+    EXPECT_TRUE(shown(pm()->game));
+    EXPECT_FALSE(shown(pm()->graph));
+    EXPECT_FALSE(shown(pm()->Prosettings));
+}
+
 TEST_F(GraphicsPages, WithTheCustomLevelActiveTheGraphicsButtonLeadsStraightToItsPage) {
     choose_preset_then_custom(2);
     pm()->Contin();
