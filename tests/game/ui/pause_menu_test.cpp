@@ -1,5 +1,6 @@
 // The pause menu in the first level: the switches a store gives, opening and closing with Escape,
 // the sliders and what is stored when play resumes, the exits, and the graphics pages.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -142,6 +143,18 @@ TEST_F(PauseMenuLevel, AStoredGameSpeedIsStillInForceAfterTheSceneStarts) {
         EXPECT_FLOAT_EQ(pm()->gams, 0.7f);
         EXPECT_FLOAT_EQ(store().GetFloat("GameSpeed"), 0.7f);
     }
+}
+
+TEST_F(PauseMenuLevel, TheMenuStartsAfterTheSettingsAndBeforeBothPlayerRigs) {
+    // Start steps run in file order, and the rigs' controllers read gams when they start.
+    start();
+    std::vector<std::string> order;
+    for (const eng::Object* o : scene().roots()) order.push_back(o->name());
+    const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    ASSERT_LT(at("Pause menu"), static_cast<long>(order.size()));
+    EXPECT_LT(at("Settings"), at("Pause menu"));
+    EXPECT_LT(at("Pause menu"), at("Player"));
+    EXPECT_LT(at("Pause menu"), at("Touch player"));
 }
 
 TEST_F(PauseMenuLevel, EscapeOpensThenClosesAndStoresTheSettings) {
