@@ -61,6 +61,9 @@ void pm_set_slider(const eng::Ref<eng::Object>& o, float v) {
     if (eng::Slider* s = pm_slider(o)) s->set_value(v);
 }
 
+// Debris retention in tenths as the label shows it; a stored value of any size stays readable.
+std::string pm_percent_text(int tenths) { return std::to_string(static_cast<long long>(tenths) * 10) + "%"; }
+
 void pm_apply_speed() {
     if (SS* ss = SS::SS) ss->SetSpeed();
     else eng::time().set_scale(SS::rate);
@@ -282,8 +285,10 @@ void PauseMenu::Pause() {
     bind_level();
     pm_show(controls, false);
     if (eng::Camera* c = mapcam.get()) c->set_enabled(false);
+    // Retention is in tenths: a damaged stored value would otherwise stay beside a full slider.
+    SS::debries = std::clamp(SS::debries, 0, 10);
     if (eng::Slider* s = Tgldebr.get()) s->set_value(static_cast<float>(SS::debries));
-    if (eng::Text* t = debrT.get()) t->text = std::to_string(SS::debries * 10) + "%";
+    if (eng::Text* t = debrT.get()) t->text = pm_percent_text(SS::debries);
     pm_set_slider(sldrGS, SS::rate);
     pm_set_slider(sldrPQ, SS::FDT);
     if (Sound.size() > 0) pm_set_slider(Sound[0], SS::FXV);
@@ -493,7 +498,7 @@ void PauseMenu::DebrChance() {
     const eng::Slider* s = Tgldebr.get();
     const float v = s ? s->value() : 0;
     SS::debries = std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1e6f, 1e6f))) : 0;
-    if (eng::Text* t = debrT.get()) t->text = std::to_string(SS::debries * 10) + "%";
+    if (eng::Text* t = debrT.get()) t->text = pm_percent_text(SS::debries);
     eng::engine().store().SetInt("debries", SS::debries);
 }
 

@@ -278,6 +278,23 @@ TEST_F(PauseMenuLevel, TheDebrisSliderShowsTenfoldPercentAndStores) {
     EXPECT_EQ(store().GetInt("debries", -9), 4);
 }
 
+TEST_F(PauseMenuLevel, AStoredDebrisValueOutOfRangeIsBroughtIntoTheSlidersRange) {
+    struct Case {
+        int stored;
+        const char* shown;
+        int kept;
+    };
+    for (const Case& c : {Case{2147483647, "100%", 10}, Case{-2147483647 - 1, "0%", 0}, Case{7, "70%", 7}}) {
+        store().SetInt("debries", c.stored);
+        start();
+        escape();
+        EXPECT_EQ(pm()->debrT->text, c.shown) << c.stored;
+        EXPECT_EQ(scenesettings::debries, c.kept) << c.stored;
+        escape();
+        EXPECT_EQ(store().GetInt("debries", -9), c.kept) << c.stored;
+    }
+}
+
 TEST_F(PauseMenuLevel, ClearingDebrisRemovesEverySecondOrAllLooseFragments) {
     start();
     for (bool all : {false, true}) {
