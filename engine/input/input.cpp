@@ -68,6 +68,11 @@ void Input::mouse_button_event(MouseButton b, bool down) {
         touch_event(kMouseTouchId, down ? TouchPhase::Began : TouchPhase::Ended, mouse_);
 }
 
+void Input::gamepad_stick_event(GamepadStick stick, vec2 v) {
+    RUBBLE_WARN_RETURN_IF(!finite_pixels(v), "input: refused a non-finite stick position " + pixels_text(v));
+    sticks_[static_cast<int>(stick)] = vec2(clamp(v.x, -1, 1), clamp(v.y, -1, 1));
+}
+
 void Input::wheel_event(float steps) {
     RUBBLE_WARN_RETURN_IF(!std::isfinite(wheel_ + steps), "input: refused a non-finite wheel step");
     wheel_ += steps;
@@ -104,17 +109,22 @@ bool Input::GetMouseButton(int b) const { return mouse_held_[button_index(b)]; }
 bool Input::GetMouseButtonDown(int b) const { return mouse_down_[button_index(b)]; }
 bool Input::GetMouseButtonUp(int b) const { return mouse_up_[button_index(b)]; }
 
+bool Input::cancel_down() const {
+    return GetKeyDown("escape") || GetKeyDown("gamepad b") || GetKeyDown("gamepad back") || GetKeyDown("gamepad start");
+}
+
 bool Input::GetButton(const std::string& name) const {
     if (name == "Fire1") return GetMouseButton(0) || GetKey("left ctrl");
     if (name == "Jump") return GetKey("space");
-    if (name == "Cancel") return GetKey("escape");
+    if (name == "Cancel")
+        return GetKey("escape") || GetKey("gamepad b") || GetKey("gamepad back") || GetKey("gamepad start");
     return GetKey(name);
 }
 
 bool Input::GetButtonDown(const std::string& name) const {
     if (name == "Fire1") return GetMouseButtonDown(0) || GetKeyDown("left ctrl");
     if (name == "Jump") return GetKeyDown("space");
-    if (name == "Cancel") return GetKeyDown("escape");
+    if (name == "Cancel") return cancel_down();
     return GetKeyDown(name);
 }
 
@@ -125,8 +135,15 @@ float Input::GetAxis(const std::string& name) const {
         if (GetKey(neg1) || GetKey(neg2)) v -= 1;
         return v;
     };
-    if (name == "Horizontal") return pair("a", "left", "d", "right");
-    if (name == "Vertical") return pair("s", "down", "w", "up");
+    // A resting stick drifts a little; past the dead zone its travel is rescaled to start at 0.
+    auto stick = [this](float v) {
+        constexpr float kDeadZone = 0.2f;
+        const float a = std::abs(v);
+        return a <= kDeadZone ? 0.f : std::copysign((a - kDeadZone) / (1 - kDeadZone), v);
+    };
+    const vec2 left = sticks_[static_cast<int>(GamepadStick::Left)];
+    if (name == "Horizontal") return clamp(pair("a", "left", "d", "right") + stick(left.x), -1, 1);
+    if (name == "Vertical") return clamp(pair("s", "down", "w", "up") + stick(left.y), -1, 1);
     // Mouse motion in the units mouse-look expects (a tenth of a pixel).
     if (name == "Mouse X") return mouse_delta_.x * 0.1f;
     if (name == "Mouse Y") return mouse_delta_.y * 0.1f;

@@ -20,6 +20,7 @@ struct Touch {
 };
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+enum class GamepadStick { Left = 0, Right = 1 };
 
 class Input {
 public:
@@ -27,8 +28,13 @@ public:
     void begin_frame();
 
     // Event feeding (devices and scripts). Key names: "a".."z", "0".."9", "space", "escape",
-    // "left", "right", "up", "down", "left shift", "return", "tab", "f11", "f12".
+    // "left", "right", "up", "down", "left shift", "return", "tab", "f11", "f12". Game controller
+    // buttons come as keys too: "gamepad a", "gamepad b", "gamepad back", "gamepad start",
+    // "gamepad dpad up"... (see key_names.h).
     void key_event(const std::string& key, bool down);
+    // A controller stick's position, each axis -1..1 with up and right positive (values outside
+    // are clamped, non-finite ones refused).
+    void gamepad_stick_event(GamepadStick stick, vec2 value);
     void mouse_move(vec2 pixels);
     void mouse_button_event(MouseButton b, bool down);
     void wheel_event(float steps);
@@ -52,11 +58,13 @@ public:
     // Held state of the named buttons "1".."4", "Fire1", "Jump", "Cancel".
     bool GetButton(const std::string& name) const;
     bool GetButtonDown(const std::string& name) const;
-    // "Horizontal", "Vertical" (-1..1 from keys), "Mouse X", "Mouse Y" (mouse motion this frame),
-    // "Mouse ScrollWheel" (wheel steps this frame × 0.1).
+    // "Horizontal", "Vertical" (-1..1 from keys and the left stick past its dead zone), "Mouse X",
+    // "Mouse Y" (mouse motion this frame), "Mouse ScrollWheel" (wheel steps this frame × 0.1).
     float GetAxis(const std::string& name) const;
-    // The cancel input (Escape, gamepad back) went down this frame.
-    bool cancel_down() const { return GetKeyDown("escape"); }
+    // The cancel input (Escape, gamepad B, Back or Start) went down this frame.
+    bool cancel_down() const;
+    // A stick's position as the controller reports it, no dead zone applied.
+    vec2 gamepad_stick(GamepadStick stick) const { return sticks_[static_cast<int>(stick)]; }
 
     vec2 mousePosition() const { return mouse_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -72,6 +80,7 @@ private:
     bool mouse_up_[3] = {false, false, false};
     vec2 mouse_{0};
     vec2 mouse_delta_{0};
+    vec2 sticks_[2] = {vec2(0), vec2(0)};
     float wheel_ = 0;
     std::string typed_;
     std::vector<Touch> touches_;

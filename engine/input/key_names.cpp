@@ -18,6 +18,13 @@ bool is_key_name(const std::string& name) {
         "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt"};
     for (std::string_view n : named)
         if (name == n) return true;
+    static constexpr std::array<std::string_view, 15> gamepad = {
+        "a", "b", "x", "y", "back", "start", "guide", "left shoulder", "right shoulder", "left stick",
+        "right stick", "dpad up", "dpad down", "dpad left", "dpad right"};
+    constexpr std::string_view prefix = "gamepad ";
+    if (name.starts_with(prefix))
+        for (std::string_view n : gamepad)
+            if (std::string_view(name).substr(prefix.size()) == n) return true;
     return false;
 }
 

@@ -71,6 +71,7 @@ TEST_F(ScriptTest, CountsAndKeysAreTakenAsWritten) {
         {"frames 2\r\nkey tap escape\r\nkey down \"left shift\"\r\nkey up \"left shift\"\r\nquit\r\n", 3},
         {"frames 1\r\n\r\n# a comment\r\nframes 1 # another\r\n", 2},
         {"key tap f12\ntouch down 0 5 5\ntouch up 0\nframes 1\n", 2},
+        {"key tap \"gamepad a\"\nkey down \"gamepad dpad down\"\nkey up \"gamepad dpad down\"\n", 1},
     };
     for (const Case& c : cases) {
         frames_run_ = 0;
@@ -107,6 +108,7 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptWithItsNumberAndReason) {
         {"key tap jump\n", "s.txt:1: unknown key \"jump\""},
         {"key down \"left shif\"\n", "s.txt:1: unknown key \"left shif\""},
         {"key down Escape\n", "s.txt:1: unknown key \"Escape\""},
+        {"key tap \"gamepad z\"\n", "s.txt:1: unknown key \"gamepad z\""},
         {"frames 1\nscreenshot shot.png\n", "s.txt:2: no window to take screenshot shot.png from"},
     };
     for (const Case& c : cases) {

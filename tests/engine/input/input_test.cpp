@@ -53,4 +53,49 @@ TEST(Input, NonFiniteWheelStepsAreRefused) {
     EXPECT_FLOAT_EQ(in.GetAxis("Mouse ScrollWheel"), 0.2f);
 }
 
+TEST(Input, TheCancelInputIsEscapeOrTheControllersBBackOrStart) {
+    const struct {
+        const char* key;
+        bool cancels;
+    } cases[] = {{"escape", true},      {"gamepad b", true}, {"gamepad back", true}, {"gamepad start", true},
+                 {"gamepad a", false},  {"return", false},   {"backspace", false}};
+    for (const auto& c : cases) {
+        eng::Input in;
+        in.key_event(c.key, true);
+        EXPECT_EQ(in.cancel_down(), c.cancels) << c.key;
+        EXPECT_EQ(in.GetButtonDown("Cancel"), c.cancels) << c.key;
+        EXPECT_EQ(in.GetButton("Cancel"), c.cancels) << c.key;
+        in.begin_frame();
+        EXPECT_FALSE(in.cancel_down()) << c.key << ": only in the frame it went down";
+    }
+}
+
+TEST(Input, TheLeftStickWalksPastItsDeadZone) {
+    const struct {
+        vec2 stick;
+        const char* key;  // held as well, or nullptr
+        float horizontal, vertical;
+    } cases[] = {
+        {{0.15f, -0.18f}, nullptr, 0, 0},   // resting drift
+        {{1, 0}, nullptr, 1, 0},
+        {{-0.6f, 0.6f}, nullptr, -0.5f, 0.5f},
+        {{0.6f, 0}, "d", 1, 0},             // key and stick together stay within -1..1
+        {{-1, 0}, "d", 0, 0},
+        {{3, -3}, nullptr, 1, -1},          // a stick that reports beyond its range is clamped
+    };
+    for (const auto& c : cases) {
+        eng::Input in;
+        if (c.key) in.key_event(c.key, true);
+        in.gamepad_stick_event(eng::GamepadStick::Left, c.stick);
+        EXPECT_NEAR(in.GetAxis("Horizontal"), c.horizontal, 1e-5) << c.stick.x << ", " << c.stick.y;
+        EXPECT_NEAR(in.GetAxis("Vertical"), c.vertical, 1e-5) << c.stick.x << ", " << c.stick.y;
+    }
+    eng::Input in;
+    in.gamepad_stick_event(eng::GamepadStick::Left, vec2(0.5f, 0));
+    test::LogRecorder log;
+    in.gamepad_stick_event(eng::GamepadStick::Left, vec2(std::numeric_limits<float>::quiet_NaN(), 0));
+    EXPECT_TRUE(log.contains("stick"));
+    EXPECT_EQ(in.gamepad_stick(eng::GamepadStick::Left), vec2(0.5f, 0));
+}
+
 }  // namespace
