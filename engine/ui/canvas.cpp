@@ -15,6 +15,7 @@ void Canvas::describe(Describe<Canvas>& d) {
     RUBBLE_FIELD(d, matchWidthOrHeight);
     RUBBLE_FIELD(d, sortingOrder);
     RUBBLE_FIELD(d, minimumSize);
+    RUBBLE_FIELD(d, navigation);
 }
 
 void Canvas::OnEnable() { EventSystem::of(scene()).add_canvas(this); }

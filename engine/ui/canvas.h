@@ -15,6 +15,8 @@ public:
     int sortingOrder = 0;                  // higher canvases are drawn over lower ones
     vec2 minimumSize{0};                   // canvas units the canvas never shrinks below (0: none), so a
                                            // layout made for it fits any window shape
+    bool navigation = false;               // arrows, Tab and a controller move a focus among its controls
+                                           // (off for the HUD, whose arrow keys walk)
 
     // Pixels per canvas unit for the current screen size.
     float scale_factor() const;

@@ -1,6 +1,8 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -113,6 +115,8 @@ void EventSystem::early_frame() {
 void EventSystem::press(Pointer& p, PointerEventData& e) {
     p.press_position = p.last = e.position;
     e.pressPosition = e.position;
+    // A pointer hides the focus until the next navigation input.
+    focus_visible_ = false;
     // An open option list lies over everything: a press on it picks a row, a press elsewhere
     // (other than on its own box, which closes it by itself) closes it and goes no further.
     if (Dropdown* d = open_list()) {
@@ -140,6 +144,9 @@ void EventSystem::press(Pointer& p, PointerEventData& e) {
         f->end_edit();
     }
     set_pressed(p.pressed.get(), true);
+    // The keyboard goes on from the control a pointer pressed.
+    if (Object* o = p.pressed.get())
+        if (auto* s = o->get_component<Selectable>(); s && std::ranges::count(navigable(), s)) selected_ = s;
     send(p.pressed.get(), [&](PointerHandler& h) { h.OnPointerDown(e); });
 }
 
@@ -190,24 +197,173 @@ void EventSystem::pointer(int id, vec2 position, bool down, bool up) {
     p.seen = false;
 }
 
+struct EventSystem::NavInput {
+    enum class Dir { None, Up, Down, Left, Right };
+    Dir dir = Dir::None;
+    bool next = false, prev = false;  // Tab, Shift+Tab
+    bool submit = false;              // Enter, controller A
+    bool any() const { return dir != Dir::None || next || prev || submit; }
+    // The direction as a unit step on the screen (y up).
+    vec2 axis() const {
+        return dir == Dir::Up ? vec2(0, 1) : dir == Dir::Down ? vec2(0, -1) : dir == Dir::Left ? vec2(-1, 0) : vec2(1, 0);
+    }
+};
+
+namespace {
+
+// Controls of one canvas that navigation can reach, in hierarchy order.
+void nav_collect(Object* o, std::vector<Selectable*>& out) {
+    if (!o->active_in_hierarchy()) return;
+    if (o->get_component<RectTransform>())
+        for (auto& c : o->components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->interactable && s->is_active_and_enabled())
+                out.push_back(s);
+    for (Transform* ch : o->transform().children()) nav_collect(ch->object(), out);
+}
+
+vec2 nav_centre(const Selectable* s) { return s->object()->get_component<RectTransform>()->screen_rect().center(); }
+
+// The control nearest to `from` in a direction: the least distance along it, with distance
+// across counted double so that a control in line wins over a closer one off to the side.
+Selectable* nav_nearest(const std::vector<Selectable*>& all, const Selectable* from, vec2 axis) {
+    const vec2 origin = nav_centre(from);
+    Selectable* best = nullptr;
+    float best_score = std::numeric_limits<float>::infinity();
+    for (Selectable* s : all) {
+        if (s == from) continue;
+        const vec2 d = nav_centre(s) - origin;
+        const float along = d.x * axis.x + d.y * axis.y;
+        // Controls level with this one (less than a pixel ahead) are not in that direction.
+        if (along < 1) continue;
+        const float score = along + 2 * std::abs(d.x * axis.y - d.y * axis.x);
+        if (score < best_score) {
+            best_score = score;
+            best = s;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+std::vector<Selectable*> EventSystem::navigable() const {
+    const std::vector<Canvas*> order = canvases();
+    std::vector<Selectable*> out;
+    for (auto it = order.rbegin(); it != order.rend() && out.empty(); ++it)
+        if ((*it)->navigation) nav_collect((*it)->object(), out);
+    return out;
+}
+
+Selectable* EventSystem::selected() const {
+    Selectable* s = selected_.get();
+    if (!s) return nullptr;
+    const std::vector<Selectable*> all = navigable();
+    return std::find(all.begin(), all.end(), s) != all.end() ? s : nullptr;
+}
+
+void EventSystem::select(Selectable* s) { selected_ = s; }
+
+void EventSystem::select(Object* o) { selected_ = o ? o->get_component<Selectable>() : nullptr; }
+
+EventSystem::NavInput EventSystem::nav_input() {
+    using NavDir = NavInput::Dir;
+    const Input& in = engine().input();
+    NavInput n;
+    auto pressed = [&in](const char* key, const char* pad) { return in.GetKeyDown(key) || in.GetKeyDown(pad); };
+    if (pressed("up", "gamepad dpad up")) n.dir = NavDir::Up;
+    else if (pressed("down", "gamepad dpad down")) n.dir = NavDir::Down;
+    else if (pressed("left", "gamepad dpad left")) n.dir = NavDir::Left;
+    else if (pressed("right", "gamepad dpad right")) n.dir = NavDir::Right;
+    // The left stick pushed past half way is a direction: one step when pushed, then repeats
+    // while held, as a held key does.
+    constexpr float kPush = 0.5f;
+    constexpr double kFirstRepeat = 0.45, kRepeat = 0.15;
+    const vec2 st = in.gamepad_stick(GamepadStick::Left);
+    NavDir stick = NavDir::None;
+    if (std::max(std::abs(st.x), std::abs(st.y)) >= kPush)
+        stick = std::abs(st.x) > std::abs(st.y) ? (st.x > 0 ? NavDir::Right : NavDir::Left)
+                                                : (st.y > 0 ? NavDir::Up : NavDir::Down);
+    const double now = engine().time().real();
+    bool step = false;
+    if (static_cast<int>(stick) != stick_dir_) {
+        stick_dir_ = static_cast<int>(stick);
+        step = stick != NavDir::None;
+        stick_repeat_at_ = now + kFirstRepeat;
+    } else if (stick != NavDir::None && now >= stick_repeat_at_) {
+        step = true;
+        stick_repeat_at_ = now + kRepeat;
+    }
+    if (step && n.dir == NavDir::None) n.dir = stick;
+    const bool shift = in.GetKey("left shift") || in.GetKey("right shift");
+    n.next = in.GetKeyDown("tab") && !shift;
+    n.prev = in.GetKeyDown("tab") && shift;
+    n.submit = in.GetKeyDown("return") || in.GetKeyDown("keypad enter") || in.GetKeyDown("gamepad a");
+    return n;
+}
+
+void EventSystem::navigate(const NavInput& n) {
+    using NavDir = NavInput::Dir;
+    if (!n.any()) return;
+    const std::vector<Selectable*> all = navigable();
+    if (all.empty()) return;
+    Selectable* cur = selected();
+    // The first navigation input only shows the focus: where it was, or on the first control.
+    if (!cur || !focus_visible_) {
+        if (!cur) selected_ = all.front();
+        focus_visible_ = true;
+        return;
+    }
+    if (n.submit) {
+        if (auto* b = dynamic_cast<Button*>(cur)) {
+            b->press();
+        } else if (auto* t = dynamic_cast<Toggle*>(cur)) {
+            t->set_is_on(!t->is_on());
+        } else if (auto* d = dynamic_cast<Dropdown*>(cur)) {
+            d->set_expanded(true);
+        } else if (auto* f = dynamic_cast<InputField*>(cur)) {
+            if (!f->focused) f->caret_end(false);
+            f->focused = true;
+            focused_ = f;
+        }
+        return;
+    }
+    if (n.next || n.prev) {
+        const auto at = std::find(all.begin(), all.end(), cur) - all.begin();
+        const auto count = static_cast<std::ptrdiff_t>(all.size());
+        selected_ = all[static_cast<size_t>((at + (n.next ? 1 : count - 1)) % count)];
+        return;
+    }
+    if (auto* s = dynamic_cast<Slider*>(cur); s && (n.dir == NavDir::Left || n.dir == NavDir::Right)) {
+        const float step = s->whole_numbers() ? 1.f : (s->max_value() - s->min_value()) / 20;
+        s->set_value(s->value() + (n.dir == NavDir::Right ? step : -step));
+        return;
+    }
+    if (Selectable* to = nav_nearest(all, cur, n.axis())) selected_ = to;
+}
+
 void EventSystem::keyboard() {
+    using NavDir = NavInput::Dir;
     Input& in = engine().input();
-    const bool enter = in.GetKeyDown("return") || in.GetKeyDown("keypad enter");
+    const NavInput n = nav_input();
     cancel_used_ = false;
+    // A focused control that was hidden, disabled or removed loses the focus for good.
+    if (!selected()) selected_ = nullptr;
     if (Dropdown* d = open_list()) {
-        if (in.GetKeyDown("down")) d->move_highlight(1);
-        if (in.GetKeyDown("up")) d->move_highlight(-1);
-        if (enter) d->choose(d->highlighted);
-        else if (in.GetKeyDown("escape")) {
+        if (n.dir == NavDir::Down) d->move_highlight(1);
+        if (n.dir == NavDir::Up) d->move_highlight(-1);
+        if (n.submit) d->choose(d->highlighted);
+        else if (in.cancel_down()) {
             d->set_expanded(false);
             cancel_used_ = true;
         }
         return;
     }
     InputField* f = focused_.get();
-    if (!f) return;
-    if (!f->focused || !f->is_active_and_enabled()) {
+    if (f && (!f->focused || !f->is_active_and_enabled())) {
         focused_ = nullptr;
+        f = nullptr;
+    }
+    if (!f) {
+        navigate(n);
         return;
     }
     const bool ctrl = in.GetKey("left ctrl") || in.GetKey("right ctrl");
@@ -226,8 +382,8 @@ void EventSystem::keyboard() {
     if (in.GetKeyDown("right")) f->move_caret(1, shift);
     if (in.GetKeyDown("home")) f->caret_home(shift);
     if (in.GetKeyDown("end")) f->caret_end(shift);
-    if (enter || in.GetKeyDown("escape")) {
-        cancel_used_ = !enter;
+    if (n.submit || in.cancel_down()) {
+        cancel_used_ = !n.submit;
         focused_ = nullptr;
         f->end_edit();
     }

@@ -58,6 +58,17 @@ public:
         }
     }
 
+    // A ring around the focused control, over the canvases, so a player steering with keys or
+    // a controller sees where Enter goes.
+    void focus(const Selectable& s, float scale) {
+        const RectTransform* rt = s.object()->get_component<RectTransform>();
+        if (!rt) return;
+        scale_ = scale;
+        const float gap = 6 * scale_;
+        const UIRect r = inset(rt->screen_rect(), -gap, -gap);
+        rect(r, ui_style().accent, std::min(18 * scale_, std::min(r.size.x, r.size.y) / 2), std::max(3.f, 5 * scale_), &s);
+    }
+
 private:
     void walk(const Object& o) {
         if (!o.active_in_hierarchy()) return;
@@ -251,6 +262,10 @@ UiDrawList build_ui_draw_list(const Scene& scene, double real_time) {
     if (!es) return out;
     Builder b(out, real_time);
     for (const Canvas* c : es->canvases()) b.canvas(*c);
+    if (const Selectable* s = es->focus_visible() ? es->selected() : nullptr) {
+        const Canvas* c = s->object()->get_component_in_parent<Canvas>();
+        b.focus(*s, c ? c->scale_factor() : 1.f);
+    }
     if (const Dropdown* d = es->open_list()) {
         const Canvas* c = d->object()->get_component_in_parent<Canvas>();
         b.open_list(*d, c ? c->scale_factor() : 1.f);
