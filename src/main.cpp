@@ -18,12 +18,14 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/services/data_paths.h"
 #include "engine/services/store_command.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/imgui/imgui_ui.h"
 #include "game/register_game.h"
 
 namespace {
 
-// The window, OpenGL, the ImGui UI, OpenAL (silence without an output), the system clipboard.
+// The window, OpenGL, the ImGui UI, OpenAL (silence without an output), the system clipboard,
+// the browser for web pages.
 eng::Backends desktop_backends() {
     eng::Backends b = eng::null_backends();
     b.window = eng::make_sdl_window();
@@ -31,6 +33,7 @@ eng::Backends desktop_backends() {
     b.ui = eng::make_imgui_ui();
     if (auto audio = eng::al::open_audio()) b.audio = std::move(audio);
     b.clipboard = std::make_shared<eng::SdlClipboard>();
+    b.url_opener = std::make_shared<eng::SystemUrlOpener>();
     b.touch_screen = eng::touch_screen_present;
     return b;
 }

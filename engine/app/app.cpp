@@ -34,6 +34,7 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
     Engine& engine = *owned_engine;
     if (backends.audio) engine.set_audio_device(backends.audio);
     if (backends.clipboard) engine.set_clipboard(backends.clipboard);
+    if (backends.url_opener) engine.set_url_opener(backends.url_opener);
     if (opt.seed) engine.random().set_seed(*opt.seed);
     try {
         const bool touch_screen = backends.touch_screen && backends.touch_screen();

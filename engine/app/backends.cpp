@@ -1,6 +1,7 @@
 #include "engine/app/backends.h"
 
 #include "engine/audio/audio_device.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/window_ui.h"
 
@@ -11,6 +12,7 @@ Backends null_backends() {
     b.ui = std::make_shared<NullWindowUi>();
     b.audio = std::make_shared<NullAudioDevice>();
     b.clipboard = std::make_shared<MemoryClipboard>();
+    b.url_opener = std::make_shared<RecordingUrlOpener>();
     b.touch_screen = [] { return false; };
     return b;
 }

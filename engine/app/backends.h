@@ -9,6 +9,7 @@ namespace eng {
 class AudioDevice;
 class Clipboard;
 class Renderer;
+class UrlOpener;
 class WindowBackend;
 class WindowUi;
 
@@ -20,11 +21,14 @@ struct Backends {
     std::shared_ptr<WindowUi> ui;
     std::shared_ptr<AudioDevice> audio;
     std::shared_ptr<Clipboard> clipboard;
+    // What opens web pages: the system's browser on the desktop, a recorder headless.
+    std::shared_ptr<UrlOpener> url_opener;
     // Whether the machine has a touch screen (the touch scheme is then the default).
     std::function<bool()> touch_screen;
 };
 
-// No window, no renderer, the null UI, silence, an in-memory clipboard, no touch screen.
+// No window, no renderer, the null UI, silence, an in-memory clipboard, pages only recorded, no
+// touch screen.
 Backends null_backends();
 
 }  // namespace eng

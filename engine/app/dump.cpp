@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
+#include "engine/services/url_opener.h"
 
 namespace eng {
 
@@ -61,6 +62,11 @@ json dump_scene(Engine& engine) {
     d["counts"] = {{"objects", active}, {"rigidbodies", 0}, {"tags", tags}};
     d["objects"] = std::move(objects);
     d["terrains"] = json::array();
+    // The pages the game asked to open (headless runs only record them).
+    json opened = json::array();
+    if (engine.has_url_opener())
+        for (const std::string& url : engine.url_opener().opened()) opened.push_back(url);
+    d["services"] = {{"openedUrls", std::move(opened)}};
     for (const DumpSection& s : dump_sections()) s(d);
     return d;
 }

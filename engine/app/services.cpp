@@ -9,6 +9,7 @@
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/clipboard.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ void install_services(Engine& engine) {
     // Silent and in memory until the app plugs in its backends.
     engine.set_audio_device(std::make_shared<NullAudioDevice>());
     engine.set_clipboard(std::make_shared<MemoryClipboard>());
+    engine.set_url_opener(std::make_shared<RecordingUrlOpener>());
     // Remote values that arrived are handed over before the frame; a finished background load
     // swaps the scene after it, then input starts its next frame.
     engine.add_frame_start([&engine] { engine.remote_config().poll(); });

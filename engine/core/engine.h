@@ -19,6 +19,7 @@ class TemplateLibrary;
 class AssetCache;
 class AudioDevice;
 class Clipboard;
+class UrlOpener;
 
 // One per process (tests make one per test). Owns the active scene and the services.
 // Services live in the layers above core: the app builds them (engine/app/services.h) and hands
@@ -44,6 +45,9 @@ public:
     // The backends the app plugged in: what sources play through, what text fields copy to.
     AudioDevice& audio_device() { return *audio_; }
     Clipboard& clipboard() { return *clipboard_; }
+    // Opens https pages in the browser (headless: only records them).
+    UrlOpener& url_opener() { return *url_opener_; }
+    bool has_url_opener() const { return url_opener_ != nullptr; }
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
 
@@ -56,6 +60,7 @@ public:
     void set_scenes(std::shared_ptr<SceneManager> s) { scenes_ = std::move(s); }
     void set_audio_device(std::shared_ptr<AudioDevice> d) { audio_ = std::move(d); }
     void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
+    void set_url_opener(std::shared_ptr<UrlOpener> u) { url_opener_ = std::move(u); }
     // Service work at the frame's edges, in the order added: before the clock advances, and
     // after removals (app use).
     void add_frame_start(std::function<void()> f) { frame_start_.push_back(std::move(f)); }
@@ -86,6 +91,7 @@ private:
     std::shared_ptr<SceneManager> scenes_;
     std::shared_ptr<AudioDevice> audio_;
     std::shared_ptr<Clipboard> clipboard_;
+    std::shared_ptr<UrlOpener> url_opener_;
     std::vector<std::function<void()>> frame_start_;
     std::vector<std::function<void()>> frame_end_;
     std::unique_ptr<Scene> scene_;

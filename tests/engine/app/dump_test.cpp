@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/url_opener.h"
 #include "engine/ui/widgets.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -34,6 +36,14 @@ TEST_F(Dump, BytesThatAreNotUtf8AreReplacedNotFatal) {
     EXPECT_NE(d.dump().find("Caf\xEF\xBF\xBD"), std::string::npos);
     EXPECT_NE(d.dump().find("bad \xEF\xBF\xBD\xEF\xBF\xBD text"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(tmp / "dump.json.tmp"));
+}
+
+TEST_F(Dump, PagesTheGameAskedToOpenAreListed) {
+    EXPECT_EQ(eng::dump_scene(engine())["services"]["openedUrls"], nlohmann::json::array());
+    engine().url_opener().open("https://example.org/help");
+    test::LogRecorder log;
+    engine().url_opener().open("http://example.org/refused");
+    EXPECT_EQ(eng::dump_scene(engine())["services"]["openedUrls"], nlohmann::json::array({"https://example.org/help"}));
 }
 
 TEST_F(Dump, AFailedDumpLeavesTheLastOneWhole) {
