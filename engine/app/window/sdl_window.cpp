@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/app/backends.h"
+#include "engine/app/window/game_controllers.h"
 #include "engine/app/window/window_input.h"
 #include "engine/app/window_backend.h"
 #include "engine/core/engine.h"
@@ -152,6 +153,7 @@ ExitCode SdlWindow::run(Engine& engine, const AppOptions& opt, const Backends& b
     }
     WindowUi& ui = *backends.ui;
     ui.opened(window.sdl(), window.context());
+    GameControllers controllers(asset_dir() / "gamecontrollerdb.txt");
 
     int dw = 1, dh = 1;
     WindowScale scale;
@@ -188,6 +190,7 @@ ExitCode SdlWindow::run(Engine& engine, const AppOptions& opt, const Backends& b
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ui.event(ev)) continue;
+            if (controllers.event(ev, engine.input())) continue;
             if (ev.type == SDL_QUIT) {
                 quit = true;
             } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
