@@ -274,12 +274,16 @@ EventSystem::NavInput EventSystem::nav_input() {
     else if (pressed("left", "gamepad dpad left")) n.dir = NavDir::Left;
     else if (pressed("right", "gamepad dpad right")) n.dir = NavDir::Right;
     // The left stick pushed past half way is a direction: one step when pushed, then repeats
-    // while held, as a held key does.
-    constexpr float kPush = 0.5f;
+    // while held, as a held key does. It counts as held until it comes back under a third, so a
+    // thumb resting near half way does not step again and again.
+    constexpr float kPush = 0.5f, kRelease = 0.35f;
     constexpr double kFirstRepeat = 0.45, kRepeat = 0.15;
     const vec2 st = in.gamepad_stick(GamepadStick::Left);
     NavDir stick = NavDir::None;
-    if (std::max(std::abs(st.x), std::abs(st.y)) >= kPush)
+    const vec2 held = stick_dir_ ? NavInput{static_cast<NavDir>(stick_dir_)}.axis() : vec2(0);
+    if (stick_dir_ && st.x * held.x + st.y * held.y >= kRelease)
+        stick = static_cast<NavDir>(stick_dir_);
+    else if (std::max(std::abs(st.x), std::abs(st.y)) >= kPush)
         stick = std::abs(st.x) > std::abs(st.y) ? (st.x > 0 ? NavDir::Right : NavDir::Left)
                                                 : (st.y > 0 ? NavDir::Up : NavDir::Down);
     const double now = engine().time().real();

@@ -44,8 +44,9 @@ public:
     std::vector<Selectable*> navigable() const;
     // The focused control, nullptr when none (it is dropped when it leaves navigable()).
     Selectable* selected() const;
-    // Puts the focus on a control, or on the control of an object (nullptr clears it). Menus call
-    // it when they open, so a controller starts on their first choice.
+    // Puts the focus on a control, or on the control of an object (nullptr clears it); one
+    // outside navigable() is dropped. Menus call it when they open, so a controller starts on
+    // their first choice.
     void select(Selectable* s);
     void select(Object* o);
     // Whether the focus is drawn: keyboard or controller navigation is in use (a pointer press

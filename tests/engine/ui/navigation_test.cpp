@@ -328,12 +328,20 @@ TEST_F(Navigation, TheLeftStickStepsAndRepeatsWhileHeld) {
     EXPECT_EQ(selected_name(), "Row1");
     run_frames(38);  // then a step every 0.15 s
     EXPECT_EQ(selected_name(), "Row5");
+    // Wobbling about half way after a push is still the one push.
+    in.gamepad_stick_event(eng::GamepadStick::Left, vec2(0));
+    run_frames(1);
+    for (float y : {-0.55f, -0.45f, -0.52f, -0.4f, -0.6f}) {
+        in.gamepad_stick_event(eng::GamepadStick::Left, vec2(0, y));
+        run_frames(1);
+    }
+    EXPECT_EQ(selected_name(), "Row6");
     in.gamepad_stick_event(eng::GamepadStick::Left, vec2(0));
     run_frames(30);
-    EXPECT_EQ(selected_name(), "Row5");
+    EXPECT_EQ(selected_name(), "Row6");
     in.gamepad_stick_event(eng::GamepadStick::Left, vec2(0, 1));
     run_frames(1);
-    EXPECT_EQ(selected_name(), "Row4");
+    EXPECT_EQ(selected_name(), "Row5");
 }
 
 TEST_F(Navigation, GameCodeSelectsAControlByItsObject) {
