@@ -8,11 +8,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/activator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/clipboard.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
@@ -463,6 +466,17 @@ void register_ui() {
     RUBBLE_REGISTER_DERIVED(Dropdown, Selectable);
     RUBBLE_REGISTER_DERIVED(InputField, Selectable);
     RUBBLE_REGISTER(Activator);
+    // Scripts that steer menus with keys or a pad read where the focus is from the dump.
+    static const bool dump_added = [] {
+        add_dump_section([](nlohmann::json& d) {
+            const EventSystem* es = engine().has_scene() ? engine().scene().system<EventSystem>() : nullptr;
+            const Selectable* s = es ? es->selected() : nullptr;
+            d["ui"] = {{"selected", s ? nlohmann::json(s->object()->path()) : nlohmann::json()},
+                       {"focusVisible", es && es->focus_visible()}};
+        });
+        return true;
+    }();
+    (void)dump_added;
 }
 
 }  // namespace eng

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
 #include "engine/services/url_opener.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
@@ -44,6 +48,19 @@ TEST_F(Dump, PagesTheGameAskedToOpenAreListed) {
     test::LogRecorder log;
     engine().url_opener().open("http://example.org/refused");
     EXPECT_EQ(eng::dump_scene(engine())["services"]["openedUrls"], nlohmann::json::array({"https://example.org/help"}));
+}
+
+TEST_F(Dump, TheFocusedControlIsNamedByItsPath) {
+    EXPECT_EQ(eng::dump_scene(engine())["ui"], (nlohmann::json{{"selected", nullptr}, {"focusVisible", false}}));
+    eng::Object* menu = scene().create_object("Menu");
+    menu->add_component<eng::Canvas>()->navigation = true;
+    menu->add_component<eng::RectTransform>();
+    eng::Object* play = scene().create_object("Play", &menu->transform());
+    play->add_component<eng::RectTransform>();
+    play->add_component<eng::Button>();
+    engine().input().key_event("down", true);
+    run_frames(1);
+    EXPECT_EQ(eng::dump_scene(engine())["ui"], (nlohmann::json{{"selected", "/Menu/Play"}, {"focusVisible", true}}));
 }
 
 TEST_F(Dump, AFailedDumpLeavesTheLastOneWhole) {
