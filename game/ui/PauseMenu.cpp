@@ -22,6 +22,7 @@
 #include "engine/render/quality.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "game/player/LookRotator.h"
 #include "game/settings/scenesettings.h"
@@ -133,6 +134,7 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_FIELD(d, gams);
     RUBBLE_FIELD(d, ambientOcclusion);
     RUBBLE_FIELD(d, vignette);
+    RUBBLE_FIELD(d, focusOnOpen);
     RUBBLE_METHOD(d, Begin);
     RUBBLE_METHOD(d, Pause);
     RUBBLE_METHOD(d, Contine);
@@ -313,6 +315,7 @@ void PauseMenu::Pause() {
     pm_apply_speed();
     pm_show(Prosettings, false);
     GameSettings();
+    if (eng::Object* f = focusOnOpen.get()) eng::EventSystem::of(object()->scene()).select(f);
 }
 
 void PauseMenu::store_settings() const {

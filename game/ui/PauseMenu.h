@@ -67,6 +67,7 @@ public:
     float gams = 0.25f;                       // the game speed to resume at
     eng::Ref<eng::Object> ambientOcclusion;   // ambient-occlusion effect object
     eng::Ref<eng::Object> vignette;           // vignette effect object
+    eng::Ref<eng::Object> focusOnOpen;        // where keyboard and controller start when it opens
 
     // Scene start (through Pausepress): restores the switches and the audio and look settings.
     void Begin();

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/url_opener.h"
 
 namespace game {
 
@@ -17,6 +19,9 @@ std::string store_page_address(const nlohmann::json& build) {
     return page;
 }
 
-void open_store_page(const std::string& address) { eng::log_info("Store page: " + address); }
+void open_store_page(const std::string& address) {
+    // The opener checks the address again and hands it to the system as one argument.
+    if (!eng::engine().url_opener().open(address)) eng::log_warning("The store page could not be opened");
+}
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 // names none or names anything but an https address.
 std::string store_page_address(const nlohmann::json& build);
 
-// Opens `address` for the player. No opener is plugged in yet, so it is logged.
+// Opens `address` in the player's browser (headless runs only record it).
 void open_store_page(const std::string& address);
 
 }  // namespace game

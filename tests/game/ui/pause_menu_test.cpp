@@ -17,6 +17,8 @@
 #include "engine/render/quality.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/services/url_opener.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "game/player/LookRotator.h"
 #include "game/settings/scenesettings.h"
@@ -206,6 +208,32 @@ TEST_F(PauseMenuLevel, AnEscapeThatClosesAnOptionListLeavesTheMenuOpen) {
     EXPECT_EQ(eng::time().scale(), 0);
     escape();
     EXPECT_FALSE(open());
+}
+
+TEST_F(PauseMenuLevel, TheKeyboardAloneOpensTheMenuAndContinuesFromIt) {
+    start(ControlScheme::Desktop);
+    escape();
+    ASSERT_TRUE(open());
+    auto& events = eng::EventSystem::of(scene());
+    ASSERT_TRUE(events.selected());
+    EXPECT_EQ(events.selected()->object(), pm()->focusOnOpen.get()) << "the focus starts on Continue";
+    for (const char* k : {"down", "return"}) {  // the first key shows the focus, Enter presses
+        engine().input().key_event(k, true);
+        run_frames(1);
+        engine().input().key_event(k, false);
+        run_frames(1);
+    }
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(press()->paused);
+    EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
+}
+
+TEST_F(PauseMenuLevel, TheRateButtonHandsTheBuildsHttpsPageToTheOpener) {
+    start_from_build_list();
+    pm()->GamePage();
+    const std::vector<std::string>& opened = engine().url_opener().opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
 }
 
 TEST_F(PauseMenuLevel, LeavingThroughTheWeaponEntryKeepsTheCancelFlagForOnePress) {
