@@ -1,11 +1,15 @@
 #include "engine/services/scene_manager.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
 #include "engine/data/json_asset.h"
 #include "engine/data/scene_file.h"
+#include "engine/data/template_library.h"
 #include "engine/data/value_io.h"
 
 namespace eng {
@@ -49,17 +53,14 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     op->index_ = index;
     op->path_ = scene_path(index);
     if (op->path_.empty()) {
-        log_error("no scene with build index " + std::to_string(index));
-        op->failed_ = true;
-        op->done_ = true;
+        fail(*op, "no scene with build index " + std::to_string(index));
         return op;
     }
     std::filesystem::path file;
     try {
         file = asset_file(op->path_);
     } catch (const std::runtime_error& e) {
-        log_error(e.what());
-        op->failed_ = op->done_ = true;
+        fail(*op, e.what());
         return op;
     }
     // Reading and parsing are the slow part and touch no scene, so they run on a worker.
@@ -68,6 +69,85 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     });
     async_.push_back(op);
     return op;
+}
+
+namespace {
+
+// Template paths a scene file names ({"template": "..."} anywhere), each once, in file order.
+void collect_templates(const json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (auto it = j.find("template"); it != j.end() && it->is_string()) {
+            const std::string& path = it->get_ref<const std::string&>();
+            if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+        }
+        for (const json& v : j) collect_templates(v, out);
+    } else if (j.is_array()) {
+        for (const json& v : j) collect_templates(v, out);
+    }
+}
+
+// Shares of the bar: parsing ends at the first, template loading fills up to the second.
+constexpr float kParsed = 0.25f;
+constexpr float kTemplatesLoaded = 0.9f;
+// Real time a frame spends on templates when frames go on during the load (at least one a frame).
+constexpr auto kTemplateBudget = std::chrono::milliseconds(12);
+
+}  // namespace
+
+void SceneManager::fail(AsyncLoad& op, const std::string& message) {
+    log_error(message);
+    op.error_ = message;
+    op.failed_ = true;
+    op.done_ = true;
+}
+
+bool SceneManager::advance(AsyncLoad& op) {
+    if (!op.doc_) {
+        if (wait_for_background_) op.parsed_.wait();
+        if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            op.progress_ = std::max(op.progress_, 0.05f);
+            return false;
+        }
+        try {
+            op.doc_ = op.parsed_.get();
+        } catch (const std::exception& e) {
+            fail(op, e.what());
+            return false;
+        }
+        collect_templates(*op.doc_, op.templates_);
+        op.progress_ = kParsed;
+        return false;
+    }
+    if (op.templates_loaded_ < op.templates_.size()) {
+        // One a frame on a simulated clock keeps the frame the load ends on fixed.
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            do {
+                engine_.templates().get(op.templates_[op.templates_loaded_++]);
+            } while (!wait_for_background_ && op.templates_loaded_ < op.templates_.size() &&
+                     std::chrono::steady_clock::now() - start < kTemplateBudget);
+        } catch (const std::exception& e) {
+            fail(op, op.path_ + ": " + e.what());
+            return false;
+        }
+        const float share = static_cast<float>(op.templates_loaded_) / static_cast<float>(op.templates_.size());
+        op.progress_ = kParsed + (kTemplatesLoaded - kParsed) * share;
+        return false;
+    }
+    try {
+        auto scene = build_scene(*op.doc_, op.path_, engine_.templates());
+        scene->set_build_index(op.index_);
+        op.doc_.reset();
+        op.progress_ = 1;
+        op.done_ = true;
+        engine_.set_scene(std::move(scene));
+        return true;
+    } catch (const LoadError& e) {
+        fail(op, e.what());
+    } catch (const std::exception& e) {
+        fail(op, op.path_ + ": " + e.what());
+    }
+    return false;
 }
 
 void SceneManager::finish_frame() {
@@ -82,32 +162,16 @@ void SceneManager::finish_frame() {
     }
     for (size_t i = 0; i < async_.size();) {
         auto op = async_[i];
-        if (wait_for_background_) op->parsed_.wait();
-        if (op->parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            op->progress_ = 0.5f;
-            ++i;
+        if (advance(*op)) {
+            // The old scene and its operations are gone; the rest wait for the next frame.
+            async_.erase(async_.begin() + static_cast<long>(i));
+            return;
+        }
+        if (op->done_) {
+            async_.erase(async_.begin() + static_cast<long>(i));
             continue;
         }
-        async_.erase(async_.begin() + static_cast<long>(i));
-        op->progress_ = 0.9f;
-        try {
-            json doc = std::move(*op->parsed_.get());
-            auto scene = build_scene(doc, op->path_, engine_.templates());
-            scene->set_build_index(op->index_);
-            op->progress_ = 1;
-            op->done_ = true;
-            engine_.set_scene(std::move(scene));
-            // The old scene and its operations are gone; the rest wait for the next frame.
-            return;
-        } catch (const LoadError& e) {
-            log_error(e.what());
-            op->failed_ = true;
-            op->done_ = true;
-        } catch (const std::exception& e) {
-            log_error(op->path_ + ": " + e.what());
-            op->failed_ = true;
-            op->done_ = true;
-        }
+        ++i;
     }
 }
 

@@ -12,21 +12,30 @@ namespace eng {
 
 class Engine;
 
-// Progress of a background scene load; done once the new scene is active.
+// Progress of a background scene load; done once the new scene is active. Its stages: the
+// file is parsed on a worker, then the templates it names are loaded a few a frame, then the
+// scene is built and made active.
 class AsyncLoad {
 public:
+    // 0 at the start, 1 once the scene is active; never goes back.
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
+    // Why it failed (the load error's message); empty while it has not.
+    const std::string& error() const { return error_; }
 
 private:
     friend class SceneManager;
     std::string path_;
     int index_ = -1;
     std::future<std::shared_ptr<nlohmann::json>> parsed_;  // the file, parsed on a worker thread
+    std::shared_ptr<nlohmann::json> doc_;                   // the parsed file, once there
+    std::vector<std::string> templates_;                    // template paths the file names
+    size_t templates_loaded_ = 0;
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;
+    std::string error_;
 };
 
 class SceneManager {
@@ -59,6 +68,10 @@ private:
     int pending_index_ = -1;
     bool wait_for_background_ = true;
     std::vector<std::shared_ptr<AsyncLoad>> async_;
+
+    // One frame's work on a background load; true once it made its scene active.
+    bool advance(AsyncLoad& op);
+    void fail(AsyncLoad& op, const std::string& message);
 };
 
 }  // namespace eng
