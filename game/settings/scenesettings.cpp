@@ -10,6 +10,7 @@
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void scenesettings::describe(eng::Describe<scenesettings>& d) {
     RUBBLE_FIELD(d, loadscrn);
     RUBBLE_FIELD(d, loadcam);
     RUBBLE_FIELD(d, loadpanel);
+    RUBBLE_FIELD(d, loadbar);
     RUBBLE_METHOD(d, SetSpeed);
     RUBBLE_METHOD(d, Load);
 }
@@ -84,9 +86,13 @@ void scenesettings::Load(int lvl) {
 
 eng::Seq scenesettings::Loading(int lvl) {
     if (eng::Object* cam = loadcam.get()) cam->set_active(true);
+    if (eng::Slider* bar = loadbar.get()) bar->set_value(0);
     co_await eng::wait_game(0.5);
     auto op = eng::engine().scenes().LoadSceneAsync(lvl);
-    while (!op->isDone()) co_await eng::wait_frame();
+    while (!op->isDone()) {
+        if (eng::Slider* bar = loadbar.get()) bar->set_value(op->progress());
+        co_await eng::wait_frame();
+    }
     if (eng::Object* p = loadpanel.get()) p->set_active(false);
     if (eng::Object* cam = loadcam.get()) cam->set_active(false);
 }

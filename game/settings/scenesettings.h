@@ -8,6 +8,7 @@
 
 namespace eng {
 class Object;
+class Slider;
 template <class T>
 class Describe;
 }  // namespace eng
@@ -28,6 +29,7 @@ public:
     std::vector<eng::Ref<eng::Object>> loadscrn; // loading-screen panels to choose from
     eng::Ref<eng::Object> loadcam;               // camera shown while a level loads
     eng::Ref<eng::Object> loadpanel;             // panel chosen for the current load
+    eng::Ref<eng::Slider> loadbar;               // progress bar of the load, on the loading panels
 
     // The static record: lives for the whole run, survives scene changes.
     static inline scenesettings* SS = nullptr;   // the settings component of the current scene
