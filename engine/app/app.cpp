@@ -23,8 +23,8 @@
 namespace eng {
 
 namespace {
-// The first level: build index 2 (0 boot, 1 main menu, 2 and up levels).
-constexpr int kFirstLevel = 2;
+// The start-up scene: build index 0 (0 boot, 1 main menu, 2 and up levels).
+constexpr int kBootScene = 0;
 }  // namespace
 
 ExitCode run_app(const AppOptions& opt, const Backends& given) {
@@ -62,7 +62,7 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
             engine.scenes().load_build_list();
             int index = -1;
             const std::string& s = opt.scene;
-            if (s.empty()) index = kFirstLevel;
+            if (s.empty()) index = kBootScene;
             else if (auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
                      ec != std::errc() || p != s.data() + s.size())
                 index = -1;

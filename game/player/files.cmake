@@ -3,6 +3,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/JoyController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LookRotator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Orbit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIRotator.cpp

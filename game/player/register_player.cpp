@@ -5,6 +5,7 @@
 #include "game/player/Jost.h"
 #include "game/player/LookRotator.h"
 #include "game/player/NavTarget.h"
+#include "game/player/Orbit.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Rotate.h"
 #include "game/player/UIRotator.h"
@@ -19,6 +20,7 @@ void register_player() {
     RUBBLE_REGISTER(UIRotator);
     RUBBLE_REGISTER(Rotate);
     RUBBLE_REGISTER(NavTarget);
+    RUBBLE_REGISTER(Orbit);
 }
 
 }  // namespace game

@@ -1,12 +1,14 @@
 #include "game/ui/register_hud.h"
 
 #include "engine/data/type_registry.h"
+#include "game/ui/BootLoader.h"
 #include "game/ui/DesktopHUD.h"
 #include "game/ui/FPSshower.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/MusVolume.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/Pausepress.h"
+#include "game/ui/Quitter.h"
 #include "game/ui/SliderReadout.h"
 #include "game/ui/StatBar.h"
 #include "game/ui/Volume.h"
@@ -23,6 +25,8 @@ void register_hud() {
     RUBBLE_REGISTER(PauseMenu);
     RUBBLE_REGISTER(Pausepress);
     RUBBLE_REGISTER(SliderReadout);
+    RUBBLE_REGISTER(BootLoader);
+    RUBBLE_REGISTER(Quitter);
 }
 
 }  // namespace game

@@ -45,7 +45,7 @@ TEST_F(Headless, EmptyStoreRunsTheLoadingSequenceAndWritesItsDefaults) {
 TEST_F(Headless, TheBodyCountLeavesOutThePlayerOfTheSchemeNotInUse) {
     for (const char* scheme : {"desktop", "touch"}) {
         const auto dump = tmp / (std::string(scheme) + ".json");
-        const auto r = e2e::run_game(std::string("--headless --frames 2 --controls ") + scheme + " " + store() +
+        const auto r = e2e::run_game(std::string("--headless --scene 2 --frames 2 --controls ") + scheme + " " + store() +
                                      " --dump \"" + dump.string() + "\"");
         ASSERT_EQ(r.exit_code, 0) << r.output;
         const auto d = e2e::read_json(dump);
@@ -140,7 +140,7 @@ TEST_F(Headless, TheReadmesExampleScriptRuns) {
     const std::string example = readme_example();
     ASSERT_FALSE(example.empty()) << "no example script in " << RUBBLE_README;
     e2e::write_file(tmp / "example.txt", example);
-    const auto r = e2e::run_game_in(tmp.path(), "--headless " + store() + " --script example.txt");
+    const auto r = e2e::run_game_in(tmp.path(), "--headless --scene 2 " + store() + " --script example.txt");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const auto d = e2e::read_json(tmp / "example dump.json");
     EXPECT_EQ(d["settings"]["ExplMult"], 3);
@@ -152,6 +152,27 @@ TEST_F(Headless, TheReadmesExampleScriptRuns) {
         }
     EXPECT_EQ(sign, R"(Mind the "gap" # not a comment)");
     EXPECT_EQ(cam, "/LoadingCamera");
+}
+
+// Without --scene the run starts at the boot screen, which opens the main menu.
+TEST_F(Headless, TheRunStartsAtBootAndReachesTheMainMenu) {
+    const auto r = e2e::run_game("--headless --frames 30 " + store() + " --dump \"" + (tmp / "d.json").string() + "\"");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto d = e2e::read_json(tmp / "d.json");
+    EXPECT_EQ(d["buildIndex"], 1);
+    bool quit = false;
+    for (const auto& o : d["objects"]) quit = quit || o["path"] == "/Menu/Levels/Quit";
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(Headless, QuitOnTheMainMenuEndsTheRunWithExitZero) {
+    e2e::write_file(tmp / "quit.txt", "frames 30\ncall \"/Menu/Levels/Quit\" Button.press\nframes 1000\n");
+    const auto r = e2e::run_game("--headless " + store() + " --script \"" + (tmp / "quit.txt").string() + "\" --dump \"" +
+                                 (tmp / "d.json").string() + "\"");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto d = e2e::read_json(tmp / "d.json");
+    EXPECT_EQ(d["buildIndex"], 1);
+    EXPECT_LT(d["frame"].get<int>(), 40) << "the run ended at the press, not after the script";
 }
 
 TEST_F(Headless, ABadCommandLineIsRefusedWithAMessage) {

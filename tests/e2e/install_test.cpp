@@ -48,7 +48,7 @@ private:
 };
 
 TEST_F(Installed, LoadsTheFirstLevelFromAnotherFolder) {
-    const auto r = run_installed("--headless --frames 5 --dump " + quoted(tmp / "d.json"));
+    const auto r = run_installed("--headless --scene 2 --frames 5 --dump " + quoted(tmp / "d.json"));
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const auto d = e2e::read_json(tmp / "d.json");
     EXPECT_EQ(d["buildIndex"], 2);
@@ -68,7 +68,7 @@ TEST_F(Installed, ReadsItsOwnDataNotTheBuildTrees) {
         const fs::path saved = tmp / "saved";
         fs::copy_file(c.file, saved, fs::copy_options::overwrite_existing);
         e2e::write_file(c.file, "not what it should be");
-        const auto r = run_installed("--headless --frames 5");
+        const auto r = run_installed("--headless --scene 2 --frames 5");
         fs::copy_file(saved, c.file, fs::copy_options::overwrite_existing);
         EXPECT_NE(r.exit_code, 0) << c.asset << "\n" << r.output;
         EXPECT_NE(r.output.find(c.asset), std::string::npos) << r.output;

@@ -9,7 +9,7 @@ namespace {
 TEST(PauseMenuScript, EscapeTwiceOpensThenClosesAndTheNewSpeedIsStored) {
     test::TempDir tmp;
     const std::string store = "--store \"" + (tmp / "store.db").string() + "\"";
-    const auto r = e2e::run_game_in(tmp.path(), "--headless --controls desktop --script \"" RUBBLE_PAUSE_SCRIPT
+    const auto r = e2e::run_game_in(tmp.path(), "--headless --scene 2 --controls desktop --script \"" RUBBLE_PAUSE_SCRIPT
                                                 "\" --dump resumed.json " + store);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 

@@ -36,7 +36,7 @@ protected:
         const std::filesystem::path here = std::filesystem::current_path();
         // The script writes its dumps beside it, into the folder the game runs in.
         std::filesystem::current_path(tmp.path());
-        run = e2e::run_game("--headless --controls touch --store \"" + (tmp / "store.db").string() + "\" --script \"" +
+        run = e2e::run_game("--headless --scene 2 --controls touch --store \"" + (tmp / "store.db").string() + "\" --script \"" +
                             RUBBLE_TOUCH_SCRIPT + "\"");
         std::filesystem::current_path(here);
     }
