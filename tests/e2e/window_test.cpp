@@ -113,6 +113,15 @@ TEST_F(Window, ScreenshotIsAPictureOfTheWindowsSize) {
     }
 }
 
+// In a window the frames go on while the menu loads in the background (no frame waits for the
+// parse); the menu still replaces the boot screen within a few frames.
+TEST_F(Window, TheBootScreenOpensTheMainMenu) {
+    const fs::path dump = tmp / "menu.json";
+    const auto r = run_windowed("", "--frames 20 --dump " + quoted(dump) + " " + store() + " --width 480 --height 270");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(e2e::read_json(dump)["buildIndex"], 1) << r.output;
+}
+
 TEST_F(Window, TheFirstLevelIsMadeForTheWindowsSize) {
     // The joystick's offset grows with how many times the screen's width fits in its height.
     const fs::path dump = tmp / "portrait.json";
