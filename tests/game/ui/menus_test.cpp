@@ -149,6 +149,31 @@ TEST_F(Menus, QuitAsksTheRunToEnd) {
     EXPECT_TRUE(engine().quit_requested());
 }
 
+// Without a pointer: the arrows walk the buttons by where they sit and Enter presses one.
+TEST_F(Menus, KeysWalkTheButtonsAndEnterPressesOne) {
+    engine().scenes().load_now(kMenu);
+    run_frames(1);
+    auto key = [&](const char* k) {
+        engine().input().key_event(k, true);
+        run_frames(1);
+        engine().input().key_event(k, false);
+        run_frames(1);
+    };
+    auto focused = [&] {
+        const eng::Selectable* s = eng::EventSystem::of(scene()).selected();
+        return s ? s->object()->name() : std::string();
+    };
+    key("down");
+    EXPECT_EQ(focused(), "First level");
+    key("right");
+    EXPECT_EQ(focused(), "Second level");
+    key("down");
+    EXPECT_EQ(focused(), "Quit");
+    EXPECT_FALSE(engine().quit_requested());
+    key("return");
+    EXPECT_TRUE(engine().quit_requested());
+}
+
 struct MenuScreen {
     int w, h;
     const char* name;
