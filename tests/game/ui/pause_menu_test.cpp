@@ -46,10 +46,10 @@ protected:
     }
     eng::Store& store() { return engine().store(); }
     // Loads the first level with a control scheme and runs its start steps.
-    void start(ControlScheme scheme = ControlScheme::Touch) {
+    void start(ControlScheme scheme = ControlScheme::Touch, const std::string& level = "scenes/level1.json") {
         eng::apply_control_scheme(engine().input(), scheme);
         store().SetInt("Tut", 1);
-        load_scene("scenes/level1.json");
+        load_scene(level);
         run_frames(1);
         ASSERT_TRUE(pm());
     }
@@ -147,16 +147,19 @@ TEST_F(PauseMenuLevel, AStoredGameSpeedIsStillInForceAfterTheSceneStarts) {
     }
 }
 
-TEST_F(PauseMenuLevel, TheMenuStartsAfterTheSettingsAndBeforeBothPlayerRigs) {
+TEST_F(PauseMenuLevel, InEveryLevelTheMenuStartsAfterTheSettingsAndBeforeBothPlayerRigs) {
     // Start steps run in file order, and the rigs' controllers read gams when they start.
-    start();
-    std::vector<std::string> order;
-    for (const eng::Object* o : scene().roots()) order.push_back(o->name());
-    const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
-    ASSERT_LT(at("Pause menu"), static_cast<long>(order.size()));
-    EXPECT_LT(at("Settings"), at("Pause menu"));
-    EXPECT_LT(at("Pause menu"), at("Player"));
-    EXPECT_LT(at("Pause menu"), at("Touch player"));
+    for (const char* level : {"scenes/level1.json", "scenes/level2.json"}) {
+        SCOPED_TRACE(level);
+        start(ControlScheme::Touch, level);
+        std::vector<std::string> order;
+        for (const eng::Object* o : scene().roots()) order.push_back(o->name());
+        const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+        ASSERT_LT(at("Pause menu"), static_cast<long>(order.size()));
+        EXPECT_LT(at("Settings"), at("Pause menu"));
+        EXPECT_LT(at("Pause menu"), at("Player"));
+        EXPECT_LT(at("Pause menu"), at("Touch player"));
+    }
 }
 
 TEST_F(PauseMenuLevel, EscapeOpensThenClosesAndStoresTheSettings) {
