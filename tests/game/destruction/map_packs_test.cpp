@@ -79,7 +79,9 @@ protected:
 
 TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     const MapCase& c = GetParam();
-    settings();
+    // The level's own settings record, read from a fresh store: the game's default speed and
+    // the physics step that goes with it.
+    scene().create_object("Settings")->add_component<game::scenesettings>();
     eng::Object* ground = scene().create_object("Ground");
     ground->set_tag("Finish");
     ground->transform().set_position(eng::vec3(0, 9.5f, 0));
