@@ -1,0 +1,132 @@
+// Every generated map on a flat static ground at the levels' play height: left alone it stands
+// on its welds (no joint breaks, no block moves a centimetre) and goes to sleep. One case per
+// map, so ctest runs them side by side.
+#include <cctype>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/data/assets.h"
+#include "engine/data/template_library.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/rigidbody.h"
+#include "game/destruction/Destructer.h"
+#include "tests/game/destruction/destruction_fixture.h"
+
+namespace {
+
+constexpr const char* kIndex = "gen/maps/packs.json";
+
+struct MapCase {
+    std::string pack;
+    std::string name;
+    std::string path;
+    int blocks = 0;
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.path; }
+
+std::vector<MapCase> indexed_maps() {
+    std::vector<MapCase> out;
+    try {
+        const auto index = nlohmann::json::parse(eng::read_text_file(eng::asset_file(kIndex)));
+        for (const auto& pack : index.at("packs"))
+            for (const auto& map : pack.at("maps"))
+                out.push_back({pack.at("name"), map.at("name"), map.at("template"), map.at("blocks")});
+    } catch (const std::exception& e) {
+        // The index test below reports it; listing no cases keeps the listing itself working.
+        std::fprintf(stderr, "%s: %s\n", kIndex, e.what());
+    }
+    return out;
+}
+
+std::string case_name(const testing::TestParamInfo<MapCase>& info) {
+    std::string out;
+    for (char c : info.param.pack + "_" + info.param.name)
+        out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+TEST(MapPackIndex, HoldsFourPacksOfFiveMapsOfSensibleSize) {
+    const auto index = nlohmann::json::parse(eng::read_text_file(eng::asset_file(kIndex)));
+    ASSERT_GE(index.at("packs").size(), 4u);
+    for (const auto& pack : index.at("packs")) {
+        EXPECT_GE(pack.at("maps").size(), 5u) << pack.at("name");
+        for (const auto& map : pack.at("maps")) {
+            EXPECT_GE(map.at("blocks").get<int>(), 100) << map.at("name");
+            EXPECT_LE(map.at("blocks").get<int>(), 3000) << map.at("name");
+        }
+    }
+}
+
+class MapPack : public test::DestructionFixture, public testing::WithParamInterface<MapCase> {
+protected:
+    std::map<std::string, eng::vec3> block_positions() {
+        std::map<std::string, eng::vec3> out;
+        for (eng::Object* o : scene().objects())
+            if (o->get_component<game::Destructer>() && !o->destroy_pending()) out[o->path()] = o->transform().position();
+        return out;
+    }
+};
+
+TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
+    const MapCase& c = GetParam();
+    // The level's own settings record, read from a fresh store: the game's default speed and
+    // the physics step that goes with it.
+    scene().create_object("Settings")->add_component<game::scenesettings>();
+    eng::Object* ground = scene().create_object("Ground");
+    ground->set_tag("Finish");
+    ground->transform().set_position(eng::vec3(0, 9.5f, 0));
+    ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
+    eng::Object* plan = engine().templates().get(c.path);
+    ASSERT_NE(plan, nullptr);
+    scene().instantiate(*plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
+
+    const auto placed = block_positions();
+    ASSERT_EQ(placed.size(), static_cast<size_t>(c.blocks)) << "the index and the template disagree";
+    std::printf("%s: %d blocks\n", c.path.c_str(), c.blocks);
+    const int64_t broken = eng::FixedJoint::broken_count();
+    // In the first second the contacts of every course and floor take up their millimetre or
+    // two, so a tower's top comes down by that much per metre. It may not move after that.
+    run_game_seconds(1);
+    const auto start = block_positions();
+    float settled = 0, top = 10;
+    for (const auto& [path, p] : start) {
+        settled = std::max(settled, glm::length(p - placed.at(path)));
+        top = std::max(top, placed.at(path).y);
+    }
+    EXPECT_LT(settled, 0.003f * (top - 10) + 0.01f) << "for a building " << top - 10 << " m high";
+    run_game_seconds(19);
+
+    EXPECT_EQ(eng::FixedJoint::broken_count() - broken, 0) << "joints broke";
+    const auto later = block_positions();
+    ASSERT_EQ(later.size(), start.size()) << "blocks broke";
+    float worst = 0;
+    std::string worst_block;
+    for (const auto& [path, p] : later)
+        if (const float moved = glm::length(p - start.at(path)); moved > worst) {
+            worst = moved;
+            worst_block = path;
+        }
+    EXPECT_LT(worst, 0.01f) << worst_block << " from " << start.at(worst_block).x << " " << start.at(worst_block).y << " " << start.at(worst_block).z << " to " << later.at(worst_block).x << " " << later.at(worst_block).y << " " << later.at(worst_block).z;
+    int awake = 0;
+    for (eng::Object* o : scene().objects())
+        if (auto* body = o->get_component<eng::Rigidbody>(); body && o->get_component<game::Destructer>())
+            awake += !body->is_sleeping();
+    EXPECT_EQ(awake, 0) << "of " << c.blocks << " blocks";
+    std::printf("%s: settled %.4f m, then moved %.4f m; %d awake\n", c.path.c_str(), static_cast<double>(settled),
+                static_cast<double>(worst), awake);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MapPack, testing::ValuesIn(indexed_maps()), case_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MapPack);
+
+}  // namespace
