@@ -600,6 +600,8 @@ void PauseMenu::cancle() {
     if (was_menu && object()->active_in_hierarchy()) pm_apply_speed();
 }
 
+bool PauseMenu::asking() const { return pm_shown(deskquite) || pm_shown(menuquite); }
+
 void PauseMenu::store_before_leaving() const {
     store_settings();
     // The speed chosen in the open menu would only be stored on resume, which never comes.

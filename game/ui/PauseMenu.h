@@ -124,6 +124,8 @@ public:
     void confdesk();
     void confmenu();
     void cancle();
+    // A leave-the-program or main-menu question is on screen.
+    bool asking() const;
     void desk();
     void menu();
     void ReScene();

@@ -45,6 +45,11 @@ void Pausepress::LateUpdate() {
     if (eng::EventSystem::of(object()->scene()).cancel_used()) return;
     const eng::Object* m = menu.get();
     const bool shown = m && m->active_self();
+    // A question on screen is answered "no" first; the menu stays open behind it.
+    if (PauseMenu* pm = shown ? menu_of(menu) : nullptr; pm && pm->asking()) {
+        pm->cancle();
+        return;
+    }
     if (!paused) {
         if (!shown) Paus();
         paused = true;

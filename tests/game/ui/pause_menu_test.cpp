@@ -239,6 +239,22 @@ TEST_F(PauseMenuLevel, TheRateButtonHandsTheBuildsHttpsPageToTheOpener) {
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
 }
 
+TEST_F(PauseMenuLevel, EscapeAnswersAQuestionNoBeforeItClosesTheMenu) {
+    for (const auto ask : {&PauseMenu::confmenu, &PauseMenu::confdesk}) {
+        start(ControlScheme::Desktop);
+        escape();
+        (pm()->*ask)();
+        ASSERT_TRUE(pm()->asking());
+        escape();
+        EXPECT_FALSE(pm()->asking());
+        EXPECT_TRUE(open()) << "the menu stays open behind the question";
+        EXPECT_EQ(eng::time().scale(), 0) << "and the game stays stopped";
+        escape();
+        EXPECT_FALSE(open());
+        EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
+    }
+}
+
 TEST_F(PauseMenuLevel, LeavingThroughTheWeaponEntryKeepsTheCancelFlagForOnePress) {
     start(ControlScheme::Desktop);
     escape();
