@@ -105,10 +105,10 @@ void Terrain::SetHeights(int x, int z, const std::vector<float>& heights, int w,
 }
 
 void Terrain::mark_changed(int x0, int z0, int x1, int z1, float lo, float hi) {
-    // Normals of the neighbouring samples change too, so their tiles are rebuilt as well.
+    // Normals and the ground blend of nearby samples change too, so their tiles are rebuilt as well.
     const int last = samples_ - 1, q = tile_quads_;
-    const int ax = std::max(x0 - 1, 0), az = std::max(z0 - 1, 0);
-    const int bx = std::min(x1 + 1, last), bz = std::min(z1 + 1, last);
+    const int ax = std::max(x0 - kLookReach, 0), az = std::max(z0 - kLookReach, 0);
+    const int bx = std::min(x1 + kLookReach, last), bz = std::min(z1 + kLookReach, last);
     const int tx0 = ax == 0 ? 0 : (ax - 1) / q, tz0 = az == 0 ? 0 : (az - 1) / q;
     const int tx1 = std::min(bx / q, tiles_per_side_ - 1), tz1 = std::min(bz / q, tiles_per_side_ - 1);
     for (int tz = tz0; tz <= tz1; ++tz)
@@ -140,6 +140,21 @@ vec3 Terrain::sample_position(int x, int z) const {
     return position() + vec3(static_cast<float>(x) * d.x, GetHeight(x, z), static_cast<float>(z) * d.y);
 }
 
+vec3 Terrain::normal_at(int x, int z) const {
+    // Scharr weights (3, 10, 3): the slope of a round bowl comes out the same size in every
+    // direction, where plain central differences leave diagonals flatter than the axes.
+    float gx = 0, gz = 0;
+    for (int k = -1; k <= 1; ++k) {
+        const float w = k == 0 ? 10.f : 3.f;
+        gx += w * (sample(x + 1, z + k) - sample(x - 1, z + k));
+        gz += w * (sample(x + k, z + 1) - sample(x + k, z - 1));
+    }
+    const vec2 d = spacing();
+    // At the edges the clamped sample makes the difference one-sided over one step, not two.
+    const float sx = (x <= 0 || x >= samples_ - 1) ? 1.f : 2.f, sz = (z <= 0 || z >= samples_ - 1) ? 1.f : 2.f;
+    return glm::normalize(vec3(-gx / 16 * size_.y / (sx * d.x), 1, -gz / 16 * size_.y / (sz * d.y)));
+}
+
 void Terrain::update_tiles() {
     for (int tz = 0; tz < tiles_per_side_; ++tz)
         for (int tx = 0; tx < tiles_per_side_; ++tx)
@@ -157,24 +172,20 @@ void Terrain::build_tile(int tx, int tz) {
     m.normals.resize(count);
     m.uvs.resize(count);
     const float* h = heights_.data();
-    const int w = samples_, last_i = samples_ - 1;
-    const float y = size_.y, kx = y / (2 * d.x), kz = y / (2 * d.y), inv_last = 1.f / last;
+    const int w = samples_;
+    const float y = size_.y, inv_last = 1.f / last;
     vec3 lo(INFINITY), hi(-INFINITY);
     for (int j = 0; j < n; ++j) {
         const int z = tz * q + j;
-        // Neighbouring rows, clamped at the edges (one-sided differences there).
         const float* row = h + z * w;
-        const float* up = h + std::min(z + 1, last_i) * w;
-        const float* down = h + std::max(z - 1, 0) * w;
         for (int i = 0; i < n; ++i) {
             const int x = tx * q + i;
             const size_t v = static_cast<size_t>(j * n + i);
-            const int xl = std::max(x - 1, 0), xr = std::min(x + 1, last_i);
             const vec3 p(static_cast<float>(x) * d.x, row[x] * y, static_cast<float>(z) * d.y);
             m.positions[v] = p;
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
-            m.normals[v] = glm::normalize(vec3((row[xl] - row[xr]) * kx, 1, (down[x] - up[x]) * kz));
+            m.normals[v] = normal_at(x, z);
             m.uvs[v] = vec2(static_cast<float>(x) * inv_last, static_cast<float>(z) * inv_last);
         }
     }

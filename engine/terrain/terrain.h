@@ -82,6 +82,11 @@ public:
     float SampleHeight(const vec3& world) const;
     // World position of sample (x, z) on the surface.
     vec3 sample_position(int x, int z) const;
+    // Unit surface normal the drawn mesh uses at sample (x, z): slopes taken over the 3 x 3
+    // samples around it, weighted so that a round hollow shades round, not as a cross.
+    vec3 normal_at(int x, int z) const;
+    // Samples away from a write whose look (normals, ground blending) follows it.
+    static constexpr int kLookReach = 2;
 
     // W * W normalized heights, index z * W + x. The collider reads them in place; the pointer stays
     // valid until the heightmap is replaced (grid_version() changes then).

@@ -156,6 +156,34 @@ TEST_F(TerrainTest, TileMeshesFaceUpAndLeanAwayFromARise) {
     }
 }
 
+TEST_F(TerrainTest, ARoundHollowShadesTheSameInEveryDirection) {
+    // A small bowl, about as wide as a rocket's crater: 2 units deep, 1.6 samples across its slope.
+    const int cx = 64, cz = 64, r = 8;
+    std::vector<float> bowl;
+    for (int j = -r; j <= r; ++j)
+        for (int i = -r; i <= r; ++i)
+            bowl.push_back(0.2f - 0.02f * std::exp(-static_cast<float>(i * i + j * j) / (2 * 1.6f * 1.6f)));
+    terrain->SetHeights(cx - r, cz - r, bowl, 2 * r + 1, 2 * r + 1);
+    // Samples 5 from the centre along the axes and along the diagonals of a 3-4-5 triangle.
+    const int ring[][2] = {{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {3, 4}, {4, 3}, {-3, 4}, {4, -3}, {-4, -3}};
+    const eng::vec3 axis = terrain->normal_at(cx + 5, cz);
+    const float tilt = std::acos(axis.y);
+    ASSERT_GT(tilt, 0.01f);
+    for (const auto& p : ring) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        const eng::vec3 n = terrain->normal_at(cx + p[0], cz + p[1]);
+        EXPECT_NEAR(std::acos(n.y), tilt, 0.08f * tilt) << "leans as far as the others";
+        // It leans towards the centre, down the bowl's side.
+        const eng::vec2 across = glm::normalize(eng::vec2(n.x, n.z));
+        const eng::vec2 inward = glm::normalize(eng::vec2(static_cast<float>(-p[0]), static_cast<float>(-p[1])));
+        EXPECT_GT(glm::dot(across, inward), std::cos(0.025f));
+    }
+    // The drawn mesh uses the same normals.
+    terrain->update_tiles();
+    const eng::Mesh& m = terrain->tile(2, 2).mesh;  // samples 64..96
+    EXPECT_EQ(m.normals[static_cast<size_t>(4 * 33 + 3)], terrain->normal_at(cx + 3, cz + 4));
+}
+
 TEST_F(TerrainTest, SampleHeightFollowsTheTrianglesBetweenSamples) {
     // One raised sample: halfway towards it along x the surface is halfway up.
     terrain->SetHeights(64, 64, {0.6f}, 1, 1);
