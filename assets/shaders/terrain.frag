@@ -1,4 +1,5 @@
-// Ground: grass where it is level, rock on steep slopes, dirt where explosions dug in.
+// Ground: grass where it is level, rock on steep slopes, dirt where explosions dug in or threw
+// earth up, burnt dark where they dug deep. The shares come per vertex (ground_blend.cpp).
 #include "frame.glsl"
 #include "sky.glsl"
 #include "lighting.glsl"
@@ -14,7 +15,7 @@ uniform float u_tiling;         // world units per repeat
 
 in vec3 v_world;
 in vec3 v_normal;
-in float v_dug;
+in vec3 v_blend;   // rock, dirt, scorch
 in float v_view_depth;
 
 layout(location = 0) out vec4 o_color;
@@ -35,18 +36,30 @@ void main() {
     vec3 grass = texture(u_albedo, vec3(uv, u_layers_albedo.x)).rgb * 0.6 +
                  texture(u_albedo, vec3(uv * 0.27 + 0.37, u_layers_albedo.x)).rgb * 0.4;
     grass *= srgb_to_linear(u_tint_flat.rgb);
-    float slope = 1.0 - n.y;
-    float steep = smoothstep(0.18, 0.32, slope);
-    float dug = clamp(v_dug, 0.0, 1.0);
+    float steep = clamp(v_blend.x, 0.0, 1.0);
+    float dug = clamp(v_blend.y, 0.0, 1.0);
+    float scorch = clamp(v_blend.z, 0.0, 1.0);
     vec3 albedo = grass;
     vec3 nd = n;
     // Most ground is level and untouched: dirt and rock are only sampled where they show. Inside
     // those branches the texture slopes are given, as neighbouring pixels may not take them.
     vec3 dx = dFdx(v_world) / u_tiling, dy = dFdy(v_world) / u_tiling;
     if (dug > 0.001) {
-        vec3 dirt = textureGrad(u_albedo, vec3(uv * 1.3, u_layers_albedo.z), dx.xz * 1.3, dy.xz * 1.3).rgb *
-                    srgb_to_linear(u_tint_dug.rgb);
-        albedo = mix(albedo, dirt, dug);
+        // Earth on the walls of a hollow is projected from the side it faces, so it does not streak.
+        vec3 tw = pow(abs(n), vec3(4.0));
+        tw /= max(tw.x + tw.y + tw.z, 1e-4);
+        vec3 dirt = textureGrad(u_albedo, vec3(uv * 1.3, u_layers_albedo.z), dx.xz * 1.3, dy.xz * 1.3).rgb * tw.y;
+        if (tw.y < 0.999)
+            dirt += textureGrad(u_albedo, vec3(v_world.zy / u_tiling * 1.3, u_layers_albedo.z), dx.zy * 1.3, dy.zy * 1.3).rgb * tw.x +
+                    textureGrad(u_albedo, vec3(v_world.xy / u_tiling * 1.3, u_layers_albedo.z), dx.xy * 1.3, dy.xy * 1.3).rgb * tw.z;
+        dirt *= srgb_to_linear(u_tint_dug.rgb);
+        // Grass gives way to earth in ragged tufts rather than along a smooth line.
+        float tufts = dot(grass, vec3(0.3, 0.6, 0.1)) / max(dot(srgb_to_linear(u_tint_flat.rgb), vec3(0.3, 0.6, 0.1)), 0.05);
+        float edge = clamp(dug + (tufts - 0.5) * 0.6 * dug * (1.0 - dug) * 4.0, 0.0, 1.0);
+        // Burnt earth: darker and a little warmer at the heart of the hollow.
+        dirt = mix(dirt, dirt * vec3(0.22, 0.19, 0.17), scorch);
+        albedo = mix(albedo, dirt, edge);
+        dug = edge;
     }
     nd = detail_normal(n, dug > 0.5 ? uv * 1.3 : uv, dug > 0.5 ? u_layers_normal.z : u_layers_normal.x);
     if (steep > 0.001) {

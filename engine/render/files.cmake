@@ -4,6 +4,7 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graphics_quality.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ground_blend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/material.cpp

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/data/value_io.h"
 #include "engine/render/gl/shader_program.h"
+#include "engine/render/ground_blend.h"
 #include "engine/render/gl/texture_store.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/terrain/terrain.h"
@@ -13,7 +14,7 @@ namespace eng::gl {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 7;  // position, normal, dug depth
+constexpr int kFloatsPerVertex = 9;  // position, normal, rock, dirt, scorch
 
 void free_gpu(GLuint& vao, GLuint& vbo, GLuint& ibo) {
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -101,13 +102,10 @@ void TerrainDrawer::update(const TerrainRenderer& r, int64_t frame, TextureStore
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     }
-    // Ground below where it started is drawn as dug-up dirt.
-    const HeightmapRef& start = t->heightmap();
-    const bool have_start = start && start->samples == t->resolution();
+    // Ground that explosions dug or threw up is drawn as dirt, scorched where it went deep.
     const int W = t->resolution();
-    const float height = t->size().y;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     for (int tz = 0; tz < tiles; ++tz)
         for (int tx = 0; tx < tiles; ++tx) {
@@ -119,13 +117,9 @@ void TerrainDrawer::update(const TerrainRenderer& r, int64_t frame, TextureStore
             for (size_t v = 0; v < per_tile && v < tile.mesh.positions.size(); ++v) {
                 const vec3& p = tile.mesh.positions[v];
                 const vec3& nn = tile.mesh.normals[v];
-                float dug = 0;
-                if (have_start) {
-                    const int x = std::min(tx * q + static_cast<int>(v % static_cast<size_t>(n)), W - 1);
-                    const int z = std::min(tz * q + static_cast<int>(v / static_cast<size_t>(n)), W - 1);
-                    const float was = start->heights[static_cast<size_t>(z * W + x)] * height;
-                    dug = clamp((was - p.y) / 0.5f, 0, 1);
-                }
+                const int x = std::min(tx * q + static_cast<int>(v % static_cast<size_t>(n)), W - 1);
+                const int z = std::min(tz * q + static_cast<int>(v / static_cast<size_t>(n)), W - 1);
+                const GroundBlend b = ground_blend(nn.y, ground_change(*t, x, z));
                 float* o = &scratch_[v * kFloatsPerVertex];
                 o[0] = p.x;
                 o[1] = p.y;
@@ -133,7 +127,9 @@ void TerrainDrawer::update(const TerrainRenderer& r, int64_t frame, TextureStore
                 o[3] = nn.x;
                 o[4] = nn.y;
                 o[5] = nn.z;
-                o[6] = dug;
+                o[6] = b.rock;
+                o[7] = b.dirt;
+                o[8] = b.scorch;
             }
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(k * per_tile * kFloatsPerVertex * sizeof(float)),
                             static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data());

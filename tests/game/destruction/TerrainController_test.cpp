@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/render/ground_blend.h"
 #include "game/destruction/TerrainController.h"
 #include "tests/game/destruction/crater_fixture.h"
 #include "tests/support/log_recorder.h"
@@ -233,6 +234,27 @@ TEST_F(TerrainControllerTest, AStrengthThatIsNotANumberIsRefusedWithAMessage) {
     tc->Modify(world(16), world(16), 16, 5, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(heights(*ter), before);
     EXPECT_TRUE(log.contains("not made of numbers"));
+}
+
+TEST_F(TerrainControllerTest, ADugCraterShowsScorchedDirtInsideAndGrassAround) {
+    // A strong explosion's steps at the crater's centre, for the patch sizes explosions use.
+    for (const int rad : {3, 5, 9}) {
+        SCOPED_TRACE(testing::Message() << "rad " << rad);
+        ter->SetHeights(0, 0, std::vector<float>(33 * 33, 0.5f), 33, 33);
+        for (int step = 0; step < 60; ++step) tc->Modify(world(16), world(16), 400, rad, -1);
+        ASSERT_LT(at(16, 16), 0.5f - 0.004f) << "the centre was dug";
+        const eng::GroundBlend centre = eng::ground_blend_at(*ter, 16, 16);
+        EXPECT_GT(centre.dirt, 0.95f);
+        EXPECT_GT(centre.scorch, 0.5f);
+        // However steep the walls, nothing the explosion moved reads as the rock of a cliff.
+        const int half = rad / 2;
+        for (int z = 16 - half; z <= 16 + half; ++z)
+            for (int x = 16 - half; x <= 16 + half; ++x)
+                EXPECT_LT(eng::ground_blend_at(*ter, x, z).rock, 0.05f) << "sample " << x << ", " << z;
+        // Grass starts again a little way beyond the patch.
+        EXPECT_EQ(eng::ground_blend_at(*ter, 16 + half + 3, 16).grass, 1);
+        EXPECT_EQ(eng::ground_blend_at(*ter, 16, 16 - half - 3).grass, 1);
+    }
 }
 
 }  // namespace
