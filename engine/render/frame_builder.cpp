@@ -370,23 +370,35 @@ void FrameBuilder::add_particles(RenderWorld& world, ViewPlan& v) {
         const std::string tex = pr->material ? pr->material->mainTexture : std::string();
         const vec4 tint = pr->material ? pr->material->color : vec4(1);
         ParticleBatch* batch = nullptr;
+        const int columns = std::clamp(pr->flipbookColumns, 1, 16), rows = std::clamp(pr->flipbookRows, 1, 16);
         for (ParticleBatch& b : v.particles)
-            if (b.texture == tex && b.blend == pr->blend && b.lit == pr->lit) batch = &b;
+            if (b.texture == tex && b.blend == pr->blend && b.lit == pr->lit && b.flipbook_columns == columns &&
+                b.flipbook_rows == rows)
+                batch = &b;
         if (!batch) {
             batch = &v.particles.emplace_back();
             batch->texture = tex;
             batch->blend = pr->blend;
             batch->lit = pr->lit;
             batch->softness = pr->softness;
+            batch->flipbook_columns = columns;
+            batch->flipbook_rows = rows;
         }
         const auto pos = ps->positions();
         const auto size = ps->sizes();
         const auto col = ps->colors();
+        const auto age = ps->ages();
+        const auto lifetime = ps->lifetimes();
+        const float spin = std::isfinite(pr->spin) ? pr->spin : 0.f;
         const bool local = !ps->worldSpace;
         const glm::mat4 to_world = local ? pr->transform().local_to_world() : glm::mat4(1);
         for (size_t i = 0; i < pos.size(); ++i) {
             const vec3 p = local ? vec3(to_world * vec4(pos[i], 1)) : pos[i];
-            batch->instances.push_back({p, size[i], col[i] * tint});
+            const float life = lifetime[i] > 0 ? std::clamp(age[i] / lifetime[i], 0.f, 1.f) : 0.f;
+            // Each particle's own lifetime (random at birth) seeds its start angle and its turning.
+            const float seed = lifetime[i] * 7.31f - std::floor(lifetime[i] * 7.31f);
+            const float angle = seed * 6.2831853f + spin * (seed - 0.5f) * 2 * age[i];
+            batch->instances.push_back({p, size[i], col[i] * tint, life, angle});
         }
     }
 }

@@ -48,11 +48,14 @@ struct PointLightData {
     vec3 color{1};  // colour × intensity
 };
 
-// Camera-facing quad per particle (32 bytes).
+// Camera-facing quad per particle (48 bytes).
 struct ParticleInstance {
     vec3 position;
     float size;
-    vec4 color;  // linear RGB × tint, alpha
+    vec4 color;      // linear RGB × tint, alpha
+    float life = 0;  // 0 at birth, 1 at the end of its lifetime: picks the flipbook frame
+    float angle = 0; // radians the quad is turned in the view plane
+    float pad[2] = {0, 0};
 };
 
 // Particles that share a texture and blend mode, drawn in one call (alpha ones far to near).
@@ -61,6 +64,7 @@ struct ParticleBatch {
     ParticleBlend blend = ParticleBlend::Alpha;
     bool lit = true;
     float softness = 0.6f;
+    int flipbook_columns = 1, flipbook_rows = 1;  // frames of the texture, left to right, top to bottom
     std::vector<ParticleInstance> instances;
 };
 

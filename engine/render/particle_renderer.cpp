@@ -12,6 +12,9 @@ void ParticleRenderer::describe(Describe<ParticleRenderer>& d) {
     RUBBLE_FIELD(d, blend);
     RUBBLE_FIELD(d, lit);
     RUBBLE_FIELD(d, softness);
+    RUBBLE_FIELD(d, flipbookColumns);
+    RUBBLE_FIELD(d, flipbookRows);
+    RUBBLE_FIELD(d, spin);
 }
 
 ParticleSystem* ParticleRenderer::system() const { return get_component<ParticleSystem>(); }

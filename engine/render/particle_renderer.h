@@ -18,6 +18,9 @@ public:
     ParticleBlend blend = ParticleBlend::Alpha;
     bool lit = true;                        // sun, sky and point lights shade it (smoke, dust)
     float softness = 0.6f;                  // world units over which quads fade into geometry
+    int flipbookColumns = 1;                // the texture holds columns x rows frames, played
+    int flipbookRows = 1;                   //   once over each particle's life (1 x 1: a still)
+    float spin = 0;                         // most radians per second a quad turns; each starts at its own angle
 
     // The system on the same object whose particles are drawn; nullptr when there is none.
     ParticleSystem* system() const;

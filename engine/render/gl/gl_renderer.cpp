@@ -111,7 +111,7 @@ GlRenderer::GlRenderer() {
     glGenBuffers(1, &mesh_info_buffer_);
     glGenVertexArrays(1, &empty_vao_);
 
-    // Particle quads: four corners as a strip, instances at attributes 5 and 6.
+    // Particle quads: four corners as a strip, instances at attributes 5 to 7.
     const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     glGenVertexArrays(1, &quad_vao_);
     glBindVertexArray(quad_vao_);
@@ -624,6 +624,11 @@ void GlRenderer::draw_particles(const ViewPlan& v) {
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                               reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, color)));
         glVertexAttribDivisor(6, 1);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, life)));
+        glVertexAttribDivisor(7, 1);
+        particle_.set("u_flipbook", vec2(static_cast<float>(b.flipbook_columns), static_cast<float>(b.flipbook_rows)));
         particle_.set("u_lit", b.lit ? 1 : 0);
         particle_.set("u_additive", b.blend == ParticleBlend::Additive ? 1 : 0);
         particle_.set("u_softness", b.softness);

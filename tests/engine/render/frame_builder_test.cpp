@@ -1,6 +1,7 @@
 // Building a frame without GL: culling, batching by mesh, glass far to near, lights, shadows, effects.
 #include "engine/render/frame_builder.h"
 
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,52 @@ TEST_F(Frames, ParticlesBatchByLookWithAlphaOnesFarToNear) {
     EXPECT_EQ(v.particles[1].instances.size(), 50u);
     const auto& smoke = v.particles[0].instances;
     for (size_t i = 1; i < smoke.size(); ++i) EXPECT_GE(smoke[i - 1].position.z, smoke[i].position.z);
+}
+
+TEST_F(Frames, FlipbookParticlesCarryTheirLifeAndTurnEachTheirOwnWay) {
+    auto emit = [&](const char* name, int columns, float spin) {
+        eng::Object* o = scene().create_object(name);
+        o->transform().set_position({0, 2, 10});
+        auto* ps = o->add_component<eng::ParticleSystem>();
+        ps->Stop();
+        ps->startSpeed = {0, 0};
+        ps->startLifetime = {1, 3};
+        ps->Emit(40);
+        auto* pr = o->add_component<eng::ParticleRenderer>();
+        pr->material = material("Fire", "gen/textures/fire_sheet.png");
+        pr->flipbookColumns = columns;
+        pr->flipbookRows = columns;
+        pr->spin = spin;
+        return ps;
+    };
+    eng::ParticleSystem* sheet = emit("Fire sheet", 4, 2);
+    eng::ParticleSystem* still = emit("Fire still", 1, 0);
+    auto batches = [&] {
+        std::map<int, std::vector<eng::ParticleInstance>> by_columns;
+        for (const eng::ParticleBatch& b : view().particles) by_columns[b.flipbook_columns] = b.instances;
+        return by_columns;
+    };
+    auto born = batches();
+    ASSERT_EQ(born.size(), 2u) << "a flipbook and a still of one texture are drawn apart";
+    EXPECT_EQ(born[4].size(), 40u);
+    for (const auto& p : born[4]) EXPECT_EQ(p.life, 0);
+    sheet->simulate(0.5f);
+    still->simulate(0.5f);
+    auto later = batches();
+    std::set<float> angles;
+    for (size_t i = 0; i < later[4].size(); ++i) {
+        const auto& p = later[4][i];
+        // Lifetimes run from 1 to 3 s, so half a second in each is between a sixth and half through.
+        EXPECT_GE(p.life, 0.5f / 3 - 1e-4f);
+        EXPECT_LE(p.life, 0.5f + 1e-4f);
+        angles.insert(p.angle);
+    }
+    EXPECT_GT(angles.size(), 30u) << "particles start at angles of their own";
+    // Without spin a quad keeps the angle it was born with.
+    std::multiset<float> still_born, still_later;
+    for (const auto& p : born[1]) still_born.insert(p.angle);
+    for (const auto& p : later[1]) still_later.insert(p.angle);
+    EXPECT_EQ(still_born, still_later);
 }
 
 }  // namespace
