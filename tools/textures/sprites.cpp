@@ -105,6 +105,39 @@ Picture make_fire() {
     return p;
 }
 
+Picture make_fire_sheet() {
+    // 4 x 4 frames of a fireball's life, left to right, top row first: a white-hot knot that
+    // swells, rolls upward, cools through orange to red and thins away.
+    constexpr int kFrame = 128, kSide = 4, kFrames = kSide * kSide;
+    Picture p(kFrame * kSide, kFrame * kSide);
+    for (int f = 0; f < kFrames; ++f) {
+        const float t = float(f) / float(kFrames - 1);
+        const int ox = (f % kSide) * kFrame, oy = (f / kSide) * kFrame;
+        for (int y = 0; y < kFrame; ++y) {
+            for (int x = 0; x < kFrame; ++x) {
+                float u = (float(x) + 0.5f) / kFrame, v = (float(y) + 0.5f) / kFrame;
+                // Billows scroll up through the ball as it ages; the noise wraps, so frames loop smoothly.
+                float rise = 0.35f * t;
+                float turb = fbm(u * 0.5f, v * 0.5f + rise, 4, 4, 1601);
+                float fine = fbm(u, v + 2 * rise, 8, 3, 1602);
+                float dx = u - 0.5f + 0.06f * turb, dy = v - (0.52f - 0.08f * t) + 0.06f * fbm(u, v, 3, 3, 1603);
+                float r = std::hypot(dx, dy * 0.92f) / (0.33f + 0.12f * t);
+                float body = std::sqrt(clamp01(1.0f - r * r)) * (0.8f + 0.45f * turb) * (0.85f + 0.3f * fine);
+                body = clamp01(body) * (1.0f - smoothstep(0.82f, 0.98f, std::hypot(u - 0.5f, v - 0.5f) * 2.0f));
+                float heat = clamp01(body * (1.25f - 0.95f * t));
+                Rgb c = heat > 0.75f ? mix(hex(0xffd77a), hex(0xfffbec), (heat - 0.75f) / 0.25f)
+                      : heat > 0.45f ? mix(hex(0xff8c26), hex(0xffd77a), (heat - 0.45f) / 0.3f)
+                      : heat > 0.15f ? mix(hex(0xa8300e), hex(0xff8c26), (heat - 0.15f) / 0.3f)
+                                     : mix(hex(0x3a1208), hex(0xa8300e), heat / 0.15f);
+                size_t i = p.index(ox + x, oy + y);
+                p.rgb[i] = c;
+                p.alpha[i] = smoothstep(0.04f, 0.5f, body) * (1.0f - 0.75f * smoothstep(0.55f, 1.0f, t));
+            }
+        }
+    }
+    return p;
+}
+
 Picture make_spark() {
     constexpr int kSize = 64;
     Picture p(kSize, kSize);
@@ -115,6 +148,57 @@ Picture make_spark() {
             size_t i = p.index(x, y);
             p.rgb[i] = mix(hex(0xffb347), hex(0xffffff), core);
             p.alpha[i] = clamp01(core + 0.6f * halo) * (1.0f - smoothstep(0.8f, 1.0f, r));
+        }
+    }
+    return p;
+}
+
+Picture make_chip() {
+    // An angular stone chip: a jagged polygon, lit from the top left along its facets.
+    constexpr int kSize = 64;
+    Picture p(kSize, kSize);
+    Rng rng(1701);
+    constexpr int kCorners = 7;
+    float radius[kCorners];
+    for (float& r : radius) r = rng.range(0.55f, 0.95f);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (float(x) + 0.5f) / 32.0f - 1.0f, dy = (float(y) + 0.5f) / 32.0f - 1.0f;
+            float a = std::atan2(dy, dx) / 6.2832f * kCorners;
+            if (a < 0) a += kCorners;
+            int k = int(a) % kCorners;
+            float f = a - std::floor(a);
+            // Straight edges between the corners make it look broken, not round.
+            float edge = radius[k] * (1 - f) + radius[(k + 1) % kCorners] * f;
+            float r = std::hypot(dx, dy);
+            float inside = clamp01((edge - r) * 24.0f);
+            float facet = 0.55f + 0.45f * float((k * 37) % 5) / 4.0f;
+            float light = clamp01(facet * (0.8f - 0.35f * (dx + dy)) + 0.1f * hash_unit(x, y, 1702));
+            size_t i = p.index(x, y);
+            p.rgb[i] = mix(hex(0x8c8984), hex(0xf4f2ee), light);
+            p.alpha[i] = inside;
+        }
+    }
+    return p;
+}
+
+Picture make_splinter() {
+    // A wood splinter: a long sliver pointed at both ends, with grain along it and a pale fresh side.
+    constexpr int kSize = 64;
+    Picture p(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float u = (float(x) + 0.5f) / 32.0f - 1.0f, v = (float(y) + 0.5f) / 32.0f - 1.0f;
+            // Along the diagonal, so the quad's full length is used.
+            float along = (u + v) * 0.7071f, across = (u - v) * 0.7071f;
+            float half_width = 0.16f * std::pow(clamp01(1.0f - std::fabs(along) / 1.25f), 0.7f) *
+                               (0.85f + 0.3f * hash_unit(int((along + 2) * 9), 0, 1801));
+            float inside = clamp01((half_width - std::fabs(across)) * 40.0f);
+            float grain = 0.5f + 0.5f * std::sin(across * 90.0f + 3.0f * std::sin(along * 7.0f));
+            float side = across > 0 ? 1.0f : 0.72f;
+            size_t i = p.index(x, y);
+            p.rgb[i] = mix(hex(0xb0885c), hex(0xf6e2c2), clamp01(0.35f + 0.45f * grain) * side);
+            p.alpha[i] = inside;
         }
     }
     return p;

@@ -25,7 +25,12 @@ Surface make_broken_wood();
 // Effect and interface sprites.
 Picture make_smoke();
 Picture make_fire();
+// 512 x 512: 4 x 4 frames of a fireball from birth to cooling, for flipbook particles.
+Picture make_fire_sheet();
 Picture make_spark();
+// 64 x 64: a faceted stone chip and a wood splinter, near white for the debris effects to tint.
+Picture make_chip();
+Picture make_splinter();
 Picture make_dust();
 Picture make_crosshair();
 Picture make_icon();
