@@ -615,6 +615,12 @@ void GlRenderer::draw_particles(const ViewPlan& v) {
     for (const ParticleBatch& b : v.particles) {
         const size_t bytes = b.instances.size() * sizeof(ParticleInstance);
         if (bytes == 0) continue;
+        // Until its texture has arrived a batch is left out: drawn plain it would be a pile of squares.
+        const GLuint sprite = textures_.sprite(b.texture);
+        if (sprite == 0) {
+            offset += bytes;
+            continue;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b.instances.data());
         glEnableVertexAttribArray(5);
@@ -634,7 +640,7 @@ void GlRenderer::draw_particles(const ViewPlan& v) {
         particle_.set("u_softness", b.softness);
         particle_.set("u_has_texture", b.texture.empty() ? 0 : 1);
         glActiveTexture(GL_TEXTURE0 + kSpriteUnit);
-        glBindTexture(GL_TEXTURE_2D, textures_.sprite(b.texture));
+        glBindTexture(GL_TEXTURE_2D, sprite);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.instances.size()));
         ++stats_.draw_calls;
         stats_.particles += b.instances.size();

@@ -195,7 +195,7 @@ GLuint TextureStore::sprite(const std::string& path) {
     if (path.empty()) return white_;
     auto [it, added] = sprites_.try_emplace(path);
     if (added) enqueue(Job{-1, false, 0, path, 0});
-    return it->second.ready ? it->second.id : white_;
+    return it->second.ready ? it->second.id : 0;
 }
 
 void TextureStore::upload(Done& d) {

@@ -31,7 +31,7 @@ public:
 
     GLuint albedo_array(int group) const { return groups_.at(static_cast<size_t>(group)).albedo.id; }
     GLuint normal_array(int group) const { return groups_.at(static_cast<size_t>(group)).normal.id; }
-    // A single 2D texture for sprites; a white texel until it has arrived.
+    // A single 2D texture for sprites; a white texel for no path, 0 until the file has arrived.
     GLuint sprite(const std::string& path);
 
     // Uploads decoded textures for at most `budget_ms` (at least one per call); `wait_all`
