@@ -125,10 +125,11 @@ Picture make_fire_sheet() {
                 float body = std::sqrt(clamp01(1.0f - r * r)) * (0.8f + 0.45f * turb) * (0.85f + 0.3f * fine);
                 body = clamp01(body) * (1.0f - smoothstep(0.82f, 0.98f, std::hypot(u - 0.5f, v - 0.5f) * 2.0f));
                 float heat = clamp01(body * (1.25f - 0.95f * t));
-                Rgb c = heat > 0.75f ? mix(hex(0xffd77a), hex(0xfffbec), (heat - 0.75f) / 0.25f)
-                      : heat > 0.45f ? mix(hex(0xff8c26), hex(0xffd77a), (heat - 0.45f) / 0.3f)
-                      : heat > 0.15f ? mix(hex(0xa8300e), hex(0xff8c26), (heat - 0.15f) / 0.3f)
-                                     : mix(hex(0x3a1208), hex(0xa8300e), heat / 0.15f);
+                // Only the hottest heart nears white; overlapping puffs add up, so the rest stays orange.
+                Rgb c = heat > 0.8f ? mix(hex(0xffb84a), hex(0xffe6a8), (heat - 0.8f) / 0.2f)
+                      : heat > 0.45f ? mix(hex(0xf0661a), hex(0xffb84a), (heat - 0.45f) / 0.35f)
+                      : heat > 0.15f ? mix(hex(0x8a220a), hex(0xf0661a), (heat - 0.15f) / 0.3f)
+                                     : mix(hex(0x2a0c06), hex(0x8a220a), heat / 0.15f);
                 size_t i = p.index(ox + x, oy + y);
                 p.rgb[i] = c;
                 p.alpha[i] = smoothstep(0.04f, 0.5f, body) * (1.0f - 0.75f * smoothstep(0.55f, 1.0f, t));
