@@ -27,7 +27,7 @@ public:
     }
     Object* template_root(const std::string& path) override {
         try {
-            return lib_.get(path);
+            return lib_.get(path, depth_);
         } catch (const LoadError& e) {
             fail(std::string("template \"") + path + "\" failed to load: " + e.what());
         }
@@ -36,6 +36,8 @@ public:
         const std::string where = place_text();
         throw LoadError(file_ + (where.empty() ? "" : ": " + where) + ": " + what);
     }
+    // The level of the object being read: templates it refers to load below it.
+    void set_depth(int depth) { depth_ = depth; }
     void add_id(const json& id, Object* o) {
         if (!id.is_number_integer() && !id.is_string()) fail("an id is a whole number or a string");
         if (!ids_.emplace(id.dump(), o).second) fail("id " + id.dump() + " is used twice");
@@ -45,16 +47,33 @@ private:
     std::string file_;
     TemplateLibrary& lib_;
     std::unordered_map<std::string, Object*> ids_;
+    int depth_ = 0;
 };
 
 struct Pending {
     Object* object;
     Component* component;
     const json* entry;
+    int depth;
 };
 
 // Deeper trees are refused before they can exhaust the stack; shipped scenes nest a few levels.
+// A template counts as one level more than the object that refers to it, in every file of a
+// chain, so templates that refer to templates are bounded too.
 constexpr int kMaxObjectDepth = 256;
+
+// Levels of the tree under `root`, itself included.
+int tree_height(const Transform& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* c : t->children()) open.emplace_back(c, level + 1);
+    }
+    return height;
+}
 
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children",
                                    "template"};
@@ -96,7 +115,12 @@ Object* create_object(const json& e, Scene& scene, Transform* parent, FileContex
     Object* o = nullptr;
     if (e.contains("template")) {
         if (!e["template"].is_string()) ctx.fail("\"template\" names a file");
+        ctx.set_depth(depth);
         Object* t = ctx.template_root(e["template"].get<std::string>());
+        // A template loaded before, from a shallower place, has been checked only there.
+        if (depth + tree_height(t->transform()) > kMaxObjectDepth)
+            ctx.fail("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep with template " +
+                     eng::quoted(e["template"].get<std::string>()));
         o = scene.instantiate(*t, parent);
         if (e.contains("name")) o->set_name(name);
     } else {
@@ -136,7 +160,7 @@ Object* create_object(const json& e, Scene& scene, Transform* parent, FileContex
             auto made = t->create();
             made->set_type_(t);
             Component* raw = o->attach(std::move(made));
-            pending.push_back(Pending{o, raw, &c});
+            pending.push_back(Pending{o, raw, &c, depth});
         }
     }
     if (e.contains("children")) {
@@ -147,7 +171,7 @@ Object* create_object(const json& e, Scene& scene, Transform* parent, FileContex
     return o;
 }
 
-Object* build_into(const json& doc, const std::string& file_name, Scene& scene, TemplateLibrary& lib) {
+Object* build_into(const json& doc, const std::string& file_name, Scene& scene, TemplateLibrary& lib, int depth) {
     FileContext ctx(file_name, lib);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("expected an object with an \"objects\" array");
@@ -156,12 +180,13 @@ Object* build_into(const json& doc, const std::string& file_name, Scene& scene, 
     std::vector<Pending> pending;
     Object* first = nullptr;
     for (const json& e : doc["objects"]) {
-        Object* o = create_object(e, scene, nullptr, ctx, lib, pending, 1);
+        Object* o = create_object(e, scene, nullptr, ctx, lib, pending, depth);
         if (!first) first = o;
     }
     // Second pass: fields, now that every id of the file resolves.
     for (const Pending& p : pending) {
         PlaceScope where(ctx, p.object, "");
+        ctx.set_depth(p.depth);
         PlaceScope cs(ctx, "component " + p.component->type_name());
         detail::read_fields(p.component->type_info().all_fields(), p.component, *p.entry, ctx,
                             p.component->type_name());
@@ -171,13 +196,14 @@ Object* build_into(const json& doc, const std::string& file_name, Scene& scene, 
 
 }  // namespace
 
-Object* build_objects(const json& doc, const std::string& file_name, Scene& scene, TemplateLibrary& templates) {
-    return build_into(doc, file_name, scene, templates);
+Object* build_objects(const json& doc, const std::string& file_name, Scene& scene, TemplateLibrary& templates,
+                      int depth) {
+    return build_into(doc, file_name, scene, templates, depth);
 }
 
 std::unique_ptr<Scene> build_scene(const json& doc, const std::string& file_name, TemplateLibrary& templates) {
     auto scene = std::make_unique<Scene>(file_name, false);
-    build_into(doc, file_name, *scene, templates);
+    build_into(doc, file_name, *scene, templates, 1);
     return scene;
 }
 

@@ -12,7 +12,7 @@ namespace eng {
 TemplateLibrary::TemplateLibrary() : made_(std::make_unique<Scene>("templates", false)) {}
 TemplateLibrary::~TemplateLibrary() = default;
 
-Object* TemplateLibrary::get(const std::string& asset_path) {
+Object* TemplateLibrary::get(const std::string& asset_path, int depth) {
     if (auto it = roots_.find(asset_path); it != roots_.end()) return it->second;
     if (std::find(loading_.begin(), loading_.end(), asset_path) != loading_.end())
         throw LoadError(asset_path + ": the template contains itself");
@@ -21,7 +21,7 @@ Object* TemplateLibrary::get(const std::string& asset_path) {
     auto scene = std::make_unique<Scene>(asset_path, false);
     Object* root = nullptr;
     try {
-        root = build_objects(doc, asset_path, *scene, *this);
+        root = build_objects(doc, asset_path, *scene, *this, depth + 1);
     } catch (...) {
         loading_.pop_back();
         throw;

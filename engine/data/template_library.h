@@ -15,7 +15,9 @@ public:
     TemplateLibrary();
     ~TemplateLibrary();
     // Root object of the template file; loads it on first use. Throws LoadError.
-    Object* get(const std::string& asset_path);
+    // `depth` is the level a file being loaded refers to it from: the template's own objects
+    // count on from there, so a chain of templates is bounded like one deep file.
+    Object* get(const std::string& asset_path, int depth = 0);
     // A template made in code (tests, generated content); the library owns it.
     Object* create(const std::string& name);
     size_t size() const { return files_.size(); }

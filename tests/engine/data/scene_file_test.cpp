@@ -1,5 +1,6 @@
 // Scene and template files: what loads, and the errors that name the place.
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,67 @@ TEST_F(SceneFile, DeepTreesAreRefusedWithAnErrorNamingTheFile) {
             EXPECT_NE(std::string(e.what()).find(c.must_name), std::string::npos) << c.depth;
         }
     }
+}
+
+// Template files that each refer to the next, `files` of them; the last holds one object.
+// `entry` makes the object of file i from the path of file i + 1.
+void write_template_chain(const std::function<void(const std::string&, const std::string&)>& write, int files,
+                          const std::function<std::string(const std::string&)>& entry) {
+    for (int i = 0; i < files; ++i) {
+        const std::string next = "templates/c" + std::to_string(i + 1) + ".json";
+        write("templates/c" + std::to_string(i) + ".json",
+              R"({"objects": [)" + (i + 1 < files ? entry(next) : R"({"name": "End"})") + "]}");
+    }
+}
+
+TEST_F(SceneFile, TemplateChainsCountTheirLevelsAcrossFiles) {
+    const auto as_object = [](const std::string& next) { return R"({"name": "T", "template": ")" + next + R"("})"; };
+    const auto as_child = [](const std::string& next) {
+        return R"({"name": "T", "children": [{"template": ")" + next + R"("}]})";
+    };
+    const auto as_field = [](const std::string& next) {
+        return R"({"name": "T", "components": [{"type": "Holder", "target": {"template": ")" + next + R"("}}]})";
+    };
+    const struct {
+        const char* name;
+        int files;
+        std::function<std::string(const std::string&)> entry;
+        bool loads;
+    } cases[] = {
+        {"100 templates, each the next one", 100, as_object, true},
+        {"300 templates, each the next one", 300, as_object, false},
+        {"100 templates, each holding the next", 100, as_child, true},
+        {"300 templates, each holding the next", 300, as_child, false},
+        {"300 templates, each naming the next in a field", 300, as_field, false},
+        {"5000 templates, each the next one", 5000, as_object, false},
+    };
+    const auto put = [this](const std::string& rel, const std::string& text) { write(rel, text); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::TemplateLibrary templates;
+        write_template_chain(put, c.files, c.entry);
+        write("scenes/chain.json", R"({"objects": [{"name": "S", "template": "templates/c0.json"}]})");
+        try {
+            eng::load_scene_file("scenes/chain.json", templates);
+            EXPECT_TRUE(c.loads) << "a chain of " << c.files << " templates loaded";
+        } catch (const eng::LoadError& e) {
+            EXPECT_FALSE(c.loads) << std::string(e.what()).substr(0, 300);
+            EXPECT_NE(std::string(e.what()).find("more than 256 levels"), std::string::npos)
+                << std::string(e.what()).substr(0, 300);
+        }
+    }
+}
+
+TEST_F(SceneFile, ATemplateLoadedEarlierIsCheckedWhereItIsUsed) {
+    // Loaded first on its own, where its 200 levels fit; 100 levels down they do not.
+    write("templates/tall.json", chain_file(200, ""));
+    ASSERT_NE(engine().templates().get("templates/tall.json"), nullptr);
+    write("scenes/fits.json", chain_file(50, R"(, "children": [{"template": "templates/tall.json"}])"));
+    write("scenes/deep.json", chain_file(100, R"(, "children": [{"template": "templates/tall.json"}])"));
+    EXPECT_EQ(load_error("scenes/fits.json"), "");
+    const std::string err = load_error("scenes/deep.json");
+    EXPECT_NE(err.find("more than 256 levels"), std::string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find("templates/tall.json"), std::string::npos) << err.substr(0, 300);
 }
 
 TEST_F(SceneFile, AnErrorDeepInATreeNamesTheInnermostObjectOnce) {
