@@ -412,16 +412,22 @@ Store::Store(sqlite3* db, fs::path path, bool persistent, bool read_only, std::o
 }
 
 Store::~Store() {
-    if (writer_) {
-        // Long enough for another copy of the game to finish its commit, short enough to quit.
-        const std::size_t lost = writer_->finish(std::chrono::seconds(5));
-        report_writer_errors();
-        if (lost > 0)
-            *messages_ << "store: could not save " << lost << " changes to " << path_
-                       << ": another program kept it locked\n";
-    }
+    finish_writes();
     for (sqlite3_stmt** stmt : stmts_->each()) sqlite3_finalize(*stmt);
     sqlite3_close_v2(db_);
+}
+
+bool Store::finish_writes() {
+    if (!writer_) return true;
+    // Long enough for another copy of the game to finish its commit, short enough to quit.
+    const std::size_t lost = writer_->finish(std::chrono::seconds(5));
+    const std::vector<std::string> errors = writer_->take_errors();
+    for (const std::string& line : errors) *messages_ << "store: " << line << " in " << path_ << '\n';
+    if (lost > 0)
+        *messages_ << "store: could not save " << lost << " changes to " << path_
+                   << ": another program kept it locked\n";
+    writer_.reset();
+    return lost == 0 && errors.empty();
 }
 
 void Store::report(const std::string& what) const {

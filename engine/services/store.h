@@ -79,6 +79,10 @@ public:
     // Every key, sorted by key (byte order).
     std::vector<StoreEntry> list() const;
 
+    // Waits a few seconds for writes still waiting for another program's lock, as the store's
+    // end does; false (with a message) when some are lost. Reads then see the file itself.
+    bool finish_writes();
+
     // The file this store was asked to use (even when it fell back to memory).
     const std::filesystem::path& path() const { return path_; }
     // False when the store lives in memory only and is lost at exit.

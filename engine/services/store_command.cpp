@@ -19,7 +19,8 @@ constexpr const char* usage =
     "       rubble store set KEY int|float|string VALUE\n"
     "       rubble store delete KEY\n"
     "options: --store PATH (default: the user's data folder)\n"
-    "list and get only read; exit 0 done, 1 key absent or store not usable, 2 bad command line\n";
+    "list and get only read; exit 0 done, 1 key absent, store not usable or change not saved\n"
+    "(another program kept the store locked for 5 s), 2 bad command line\n";
 
 const char* type_word(StoreEntry::StoreType type) {
     switch (type) {
@@ -137,6 +138,8 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
         }
         if (!store->HasKey(key)) return absent(err, key, store_file);
         store->DeleteKey(key);
+        // A delete that waited for another program's lock counts only once it is on disk.
+        if (!store->finish_writes()) return 1;
         return store->HasKey(key) ? 1 : 0;
     }
 
@@ -159,7 +162,9 @@ int store_command(const std::vector<std::string>& args, const fs::path& store_fi
     if (type == "int") store->SetInt(key, int_value);
     else if (type == "float") store->SetFloat(key, float_value);
     else store->SetString(key, text);
-    // Read it back: a write that failed has already printed why.
+    // Read it back from the file: a write that failed, or still waits for another program's
+    // lock after a few seconds, has already printed why.
+    if (!store->finish_writes()) return 1;
     std::optional<StoreEntry> written = store->find(key);
     const std::string expected = type == "float" ? format_store_float(float_value)
                                  : type == "int" ? std::to_string(int_value) : text;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/services/store.h"
+#include "tests/engine/services/lock_holder.h"
 #include "tests/engine/services/temp_folder.h"
 
 namespace {
@@ -216,6 +217,24 @@ TEST_F(StoreCommandTest, ADamagedStoreIsSetAsideWithAMessage) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("damaged-"), std::string::npos) << r.err;
     EXPECT_EQ(run({"get", "type"}).out, "4\n");
+}
+
+// The command waits a few seconds for another program's lock, then gives up with exit 1 and
+// leaves the old value: a script that changed a setting must know it did not.
+TEST_F(StoreCommandTest, AChangeThatNeverGetsTheLockFailsAndKeepsTheOldValue) {
+    const std::vector<std::vector<std::string>> changes = {{"set", "type", "int", "9"}, {"delete", "type"}};
+    ASSERT_EQ(run({"set", "type", "int", "1"}).code, 0);
+    for (const std::vector<std::string>& change : changes) {
+        SCOPED_TRACE(change[0]);
+        Result r;
+        {
+            test::LockHolder lock(file_);
+            r = run(change);
+        }
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
+        EXPECT_EQ(run({"get", "type"}).out, "1\n");
+    }
 }
 
 }  // namespace

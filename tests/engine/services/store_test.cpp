@@ -18,6 +18,7 @@
 #include <limits>
 #include <sstream>
 
+#include "tests/engine/services/lock_holder.h"
 #include "tests/engine/services/temp_folder.h"
 
 namespace {
@@ -211,19 +212,6 @@ TEST_F(StoreTest, GroupWritesAppearTogetherWhenTheOutermostGroupEnds) {
     EXPECT_EQ(messages_.str(), "");
 }
 
-// Another program's connection holding the store's write lock until released.
-class LockHolder {
-public:
-    explicit LockHolder(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-    }
-    ~LockHolder() { sqlite3_close(db_); }
-    void release() { EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); }
-private:
-    sqlite3* db_ = nullptr;
-};
-
 TEST_F(StoreTest, WritesWhileAnotherProgramHoldsTheLockNeverWaitAndLandWhenItIsFreed) {
     {
         auto store = open_store();
@@ -243,7 +231,7 @@ TEST_F(StoreTest, WritesWhileAnotherProgramHoldsTheLockNeverWaitAndLandWhenItIsF
          [](const Store& s) { return s.GetString("Map1") == "tower"; }},
     };
     auto store = open_store();
-    LockHolder lock(file_);
+    test::LockHolder lock(file_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
@@ -271,7 +259,7 @@ TEST_F(StoreTest, PendingWritesAreSavedWhenTheStoreCloses) {
     open_store()->SetInt("type", 1);
     {
         auto store = open_store();
-        LockHolder lock(file_);
+        test::LockHolder lock(file_);
         store->SetInt("type", 2);
         store->SetInt("type", 3);
         lock.release();
