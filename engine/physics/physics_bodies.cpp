@@ -127,6 +127,11 @@ void PhysicsWorld::move_body(BodyBackend& b, const vec3* position, const quat* r
 
 void PhysicsWorld::Impl::add_body_to_world(BodyBackend& b) {
     if (b.in_world || b.poisoned || !b.has_shape) return;
+    if (!inside_world(b.body->getWorldTransform().getOrigin())) {
+        report_outside_world(*b.component->object(), b.body->getWorldTransform().getOrigin());
+        b.poisoned = true;
+        return;
+    }
     const bool dynamic = b.record.dynamic;
     const int group = dynamic ? kGroupDynamic : kGroupKinematic;
     const int mask = dynamic ? kGroupAll : (kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger);

@@ -114,6 +114,11 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
         remove_own_object(cb);
         return;
     }
+    if (!owner && !inside_world((world_pose(c.transform()) * cb.local).getOrigin())) {
+        report_outside_world(*c.object(), (world_pose(c.transform()) * cb.local).getOrigin());
+        remove_own_object(cb);
+        return;
+    }
     if (same_shape) {
         // Only moved: no need to leave and re-enter the broadphase.
         wake_neighbours(*cb.object);

@@ -1,5 +1,10 @@
 // Keeping Bullet and the transforms in step: queued changes, moved transforms, poses from Bullet.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
@@ -7,10 +12,23 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_impl.h"
+#include "engine/physics/world_tuning.h"
 
 namespace eng {
 
 btTransform world_pose(const Transform& t) { return to_bt(t.position(), t.rotation()); }
+
+bool inside_world(const btVector3& p) {
+    return std::abs(p.x()) <= kWorldLimit && std::abs(p.y()) <= kWorldLimit && std::abs(p.z()) <= kWorldLimit;
+}
+
+void report_outside_world(const Object& o, const btVector3& p) {
+    char where[96];
+    std::snprintf(where, sizeof where, "(%g, %g, %g)", static_cast<double>(p.x()), static_cast<double>(p.y()),
+                  static_cast<double>(p.z()));
+    log_error(o.path() + ": its position " + where + " is beyond the physics world's limit of " +
+              std::to_string(static_cast<int>(kWorldLimit)) + " m on each axis; it was kept out of the physics world");
+}
 
 uint32_t relative_version(const Transform& t, const Transform* stop) {
     uint32_t v = 0;
@@ -24,11 +42,16 @@ void BodyMotion::getWorldTransform(btTransform& t) const {
 
 void BodyMotion::setWorldTransform(const btTransform& t) {
     BodyBackend& b = *owner;
+    if (b.poisoned) return;
+    if (finite(t) && !inside_world(t.getOrigin())) {
+        b.world->impl_for_engine_().keep_outside(b, t.getOrigin());
+        return;
+    }
     if (!finite(t) || !finite(b.body->getLinearVelocity()) || !finite(b.body->getAngularVelocity())) {
-        if (!b.poisoned) {
-            b.poisoned = true;
-            b.world->impl_for_engine_().poisoned.push_back(&b);
-        }
+        log_error(b.component->object()->path() +
+                  ": its rigid body's position or velocity became non-finite; the body left the physics world");
+        b.poisoned = true;
+        b.world->impl_for_engine_().poisoned.push_back(&b);
         return;
     }
     const btTransform obj = t * b.com.inverse();
@@ -36,6 +59,13 @@ void BodyMotion::setWorldTransform(const btTransform& t) {
     tr.set_pose(to_glm(obj.getOrigin()), to_glm(obj.getRotation()));
     b.seen_version = tr.hierarchy_version();
     if (!b.triggers.empty()) b.world->impl_for_engine_().moved_with_triggers.push_back(&b);
+}
+
+void PhysicsWorld::Impl::keep_outside(BodyBackend& b, const btVector3& p) {
+    if (b.poisoned) return;
+    report_outside_world(*b.component->object(), p);
+    b.poisoned = true;
+    poisoned.push_back(&b);
 }
 
 void PhysicsWorld::Impl::queue(Rigidbody& r) {
@@ -72,6 +102,10 @@ void PhysicsWorld::Impl::teleport(BodyBackend& b) {
         return;
     }
     const btTransform pose = world_pose(t) * b.com;
+    if (!inside_world(pose.getOrigin())) {
+        keep_outside(b, pose.getOrigin());
+        return;
+    }
     b.body->setWorldTransform(pose);
     // A kinematic body keeps its old interpolation pose: Bullet takes its velocity from the move.
     if (b.record.dynamic) b.body->setInterpolationWorldTransform(pose);

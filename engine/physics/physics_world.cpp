@@ -111,8 +111,6 @@ void PhysicsWorld::Impl::find_trigger_manifolds() {
 
 void PhysicsWorld::Impl::remove_poisoned() {
     for (BodyBackend* b : poisoned) {
-        log_error(b->component->object()->path() +
-                  ": its rigid body's position or velocity became non-finite; the body left the physics world");
         for (JointBackend* j : std::vector<JointBackend*>(b->joints)) {
             drop_constraint(*j);
             if (j->component) dormant_joints.emplace_back(j->component);
@@ -168,6 +166,10 @@ void PhysicsWorld::physics_step(float dt) {
         const btVector3 p = b->has_target_position ? to_bt(b->target_position) : cur.getOrigin();
         const btQuaternion q = b->has_target_rotation ? to_bt(b->target_rotation) : cur.getRotation();
         const btTransform pose = btTransform(q, p) * b->com;
+        if (!inside_world(pose.getOrigin())) {
+            m.keep_outside(*b, pose.getOrigin());
+            continue;
+        }
         b->body->setWorldTransform(pose);
         if (b->record.dynamic) b->body->setInterpolationWorldTransform(pose);
         b->body->activate(true);

@@ -89,10 +89,17 @@ struct PhysicsWorld::Impl {
     void find_trigger_manifolds();
     void rebuild_broadphase_when_quiet();
     void remove_poisoned();
+    // Keeps `b`, headed for `p`, out of the world from the end of this step on, with a message.
+    void keep_outside(BodyBackend& b, const btVector3& p);
     void queue(Rigidbody& r);
     void queue(Collider& c);
     void queue(FixedJoint& j);
 };
+
+// True when `p` lies within kWorldLimit on each axis (false for NaN).
+bool inside_world(const btVector3& p);
+// Logs that `o`, at `p`, is beyond the world's limit and kept out of the physics world.
+void report_outside_world(const Object& o, const btVector3& p);
 
 // Pose of a transform in the world, without scale.
 btTransform world_pose(const Transform& t);

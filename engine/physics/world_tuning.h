@@ -22,5 +22,8 @@ inline constexpr float kSleepAngular = 0.15f;     // rad/s
 inline constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
 // Bullet multiplies the two frictions; this gives 0.6 for two default surfaces.
 inline constexpr float kFriction = 0.7746f;
+// Metres from the origin on each axis. Bullet's broadphase adds and multiplies coordinates, so a
+// finite but huge one (3e38) overflows to infinity there; no level comes near this.
+inline constexpr float kWorldLimit = 1e6f;
 
 }  // namespace eng

@@ -132,4 +132,58 @@ TEST_F(BadValuesTest, NoPathPlacesABodyAtAnInfiniteCoordinate) {
     }
 }
 
+// Finite but huge coordinates overflow inside Bullet's broadphase just the same, so whatever
+// would take a body or a collider past the world's limit keeps it out, with a message naming it.
+TEST_F(BadValuesTest, NothingEntersThePhysicsWorldBeyondItsLimit) {
+    const float huge = 3e38f;
+    struct Case {
+        const char* name;
+        std::function<Object*()> place;  // makes or moves the object named Far
+    } cases[] = {
+        {"a body made there", [&] { return test::make_box(scene(), vec3(0, huge, 0), vec3(1), 1, "Far"); }},
+        {"a body moved there",
+         [&] {
+             Object* o = test::make_box(scene(), vec3(5, 0.5f, 0), vec3(1), 1, "Far");
+             run_physics_steps(1);
+             o->transform().set_position(vec3(huge, 0, 0));
+             return o;
+         }},
+        {"a kinematic body driven there",
+         [&] {
+             Object* o = test::make_box(scene(), vec3(5, 0.5f, 0), vec3(1), 1, "Far");
+             o->get_component<eng::Rigidbody>()->set_is_kinematic(true);
+             run_physics_steps(1);
+             o->get_component<eng::Rigidbody>()->MovePosition(vec3(0, 0, -huge));
+             return o;
+         }},
+        {"a body flying past it",
+         [&] {
+             Object* o = test::make_box(scene(), vec3(999990, 0, 0), vec3(1), 1, "Far");
+             o->get_component<eng::Rigidbody>()->set_use_gravity(false);
+             o->get_component<eng::Rigidbody>()->set_velocity(vec3(1000, 0, 0));
+             return o;
+         }},
+        {"a static collider made there",
+         [&] {
+             Object* o = scene().create_object("Far");
+             o->transform().set_position(vec3(0, 0, huge));
+             o->add_component<eng::BoxCollider>();
+             return o;
+         }},
+    };
+    for (const Case& c : cases) {
+        new_scene();
+        test::make_ground(scene());
+        Object* near = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1, "Near");
+        test::LogRecorder log;
+        c.place();
+        run_physics_steps(3);
+        EXPECT_TRUE(log.contains("/Far: its position")) << c.name;
+        EXPECT_TRUE(log.contains("beyond the physics world's limit")) << c.name;
+        EXPECT_EQ(eng::PhysicsWorld::of(scene()).body_count(), 1) << c.name;
+        // The rest of the world goes on.
+        EXPECT_NEAR(near->transform().position().y, 0.5f, 0.05f) << c.name;
+    }
+}
+
 }  // namespace
