@@ -1,8 +1,10 @@
 // Rigid bodies: their Bullet objects, shapes built from their colliders, mass and damping.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
@@ -20,6 +22,31 @@ namespace {
 float damping_for(float drag, float dt) {
     if (!(drag > 0) || !(dt > 0)) return 0;
     return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
+}
+
+bool inside_box(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+}
+
+// Moving bodies already in the world that `body` would sit deep inside, counted up to `limit`.
+int deep_overlaps(btBroadphaseInterface& broadphase, const btRigidBody& body, int limit) {
+    struct Count final : btBroadphaseAabbCallback {
+        btVector3 lo, hi, centre;
+        int n = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (other->isStaticOrKinematicObject()) return true;
+            if (inside_box(other->getWorldTransform().getOrigin(), lo, hi) &&
+                inside_box(centre, proxy->m_aabbMin, proxy->m_aabbMax))
+                ++n;
+            return true;
+        }
+    } count;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), count.lo, count.hi);
+    count.centre = body.getWorldTransform().getOrigin();
+    broadphase.aabbTest(count.lo, count.hi, count);
+    return std::min(count.n, limit);
 }
 
 }  // namespace
@@ -129,6 +156,12 @@ void PhysicsWorld::Impl::add_body_to_world(BodyBackend& b) {
     if (b.in_world || b.poisoned || !b.has_shape) return;
     if (!inside_world(b.body->getWorldTransform().getOrigin())) {
         report_outside_world(*b.component->object(), b.body->getWorldTransform().getOrigin());
+        b.poisoned = true;
+        return;
+    }
+    if (b.record.dynamic && deep_overlaps(broadphase, *b.body, kMaxDeepOverlaps) >= kMaxDeepOverlaps) {
+        log_error(b.component->object()->path() + ": made inside " + std::to_string(kMaxDeepOverlaps) +
+                  " or more other moving bodies; it was kept out of the physics world");
         b.poisoned = true;
         return;
     }

@@ -25,5 +25,9 @@ inline constexpr float kFriction = 0.7746f;
 // Metres from the origin on each axis. Bullet's broadphase adds and multiplies coordinates, so a
 // finite but huge one (3e38) overflows to infinity there; no level comes near this.
 inline constexpr float kWorldLimit = 1e6f;
+// Moving bodies a new one may be made deep inside (each centre within the other's bounds). Every
+// such pair keeps contacts that push apart slowly, so a thousand in one spot took gigabytes; a
+// block's own fragments (40 at most) and stacked blocks stay well below it.
+inline constexpr int kMaxDeepOverlaps = 64;
 
 }  // namespace eng

@@ -186,4 +186,33 @@ TEST_F(BadValuesTest, NothingEntersThePhysicsWorldBeyondItsLimit) {
     }
 }
 
+// Each pair of bodies made inside one another keeps contacts for as long as they overlap, so
+// bodies piled into one spot are refused past a bound, while rows and stacks all enter.
+TEST_F(BadValuesTest, BodiesMadeInsideManyOthersAreKeptOut) {
+    const struct {
+        const char* name;
+        vec3 step;       // between one box and the next
+        int at_most;     // bodies the world may hold
+        bool refused;    // a message says some were kept out
+    } cases[] = {
+        {"300 boxes in one spot", vec3(0), 64, true},
+        {"300 boxes each 1 mm from the last", vec3(0.001f, 0, 0), 64, true},
+        {"a stack of 300 boxes", vec3(0, 1, 0), 300, false},
+        {"300 boxes each half inside the last", vec3(0.5f, 0, 0), 300, false},
+    };
+    for (const auto& c : cases) {
+        new_scene();
+        test::LogRecorder log;
+        for (int i = 0; i < 300; ++i)
+            test::make_box(scene(), vec3(0, 0.5f, 0) + c.step * static_cast<float>(i), vec3(1), 1, "Box")
+                ->get_component<eng::Rigidbody>()
+                ->set_use_gravity(false);
+        run_physics_steps(2);
+        const int bodies = eng::PhysicsWorld::of(scene()).body_count();
+        EXPECT_LE(bodies, c.at_most) << c.name;
+        EXPECT_GE(bodies, c.refused ? 60 : 300) << c.name;
+        EXPECT_EQ(log.contains("/Box: made inside 64 or more other moving bodies"), c.refused) << c.name;
+    }
+}
+
 }  // namespace
