@@ -4,8 +4,13 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
 add_library(rubble_sdl_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/game_controllers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keep_libraries_loaded.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/touch_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_input.cpp)
-target_link_libraries(rubble_sdl_window PUBLIC rubble_engine PkgConfig::SDL2 PRIVATE PkgConfig::EPOXY rubble_warnings)
+target_link_libraries(rubble_sdl_window PUBLIC rubble_engine PkgConfig::SDL2 PRIVATE PkgConfig::EPOXY rubble_warnings
+                      ${CMAKE_DL_LIBS})
+if(RUBBLE_SANITIZE)
+  target_compile_definitions(rubble_sdl_window PRIVATE RUBBLE_KEEP_LIBRARIES_LOADED)
+endif()

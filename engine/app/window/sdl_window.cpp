@@ -11,6 +11,7 @@
 
 #include "engine/app/backends.h"
 #include "engine/app/window/game_controllers.h"
+#include "engine/app/window/keep_libraries_loaded.h"
 #include "engine/app/window/window_input.h"
 #include "engine/app/window_backend.h"
 #include "engine/core/engine.h"
@@ -56,6 +57,9 @@ void set_icon(SDL_Window* window) {
 class Window {
 public:
     ~Window() {
+#ifdef RUBBLE_KEEP_LIBRARIES_LOADED
+        keep_libraries_loaded();
+#endif
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
