@@ -126,7 +126,9 @@ TEST_F(BadValuesTest, NoPathPlacesABodyAtAnInfiniteCoordinate) {
         c.place();
         run_physics_steps(3);
         EXPECT_TRUE(log.contains("not a finite pose")) << c.name;
-        for (const auto& o : eng::dump_scene(engine())["objects"])
+        // Held by name: a range-for over a part of a temporary reads freed memory.
+        const auto dump = eng::dump_scene(engine());
+        for (const auto& o : dump["objects"])
             for (const auto& v : o["position"])
                 ASSERT_TRUE(v.is_number() && std::isfinite(v.get<double>())) << c.name << ": " << o.dump();
     }
