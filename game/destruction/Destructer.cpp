@@ -138,7 +138,7 @@ void Destructer::Dead(bool /*force*/) {
                          " is empty; removed without fragments");
         return;
     }
-    const FragmentTemplate& chosen = sets[static_cast<size_t>(eng::random().range(0, static_cast<int>(sets.size())))];
+    const FragmentTemplate& chosen = *draw_set(record);
     eng::Object* root = chosen.root.get();
     if (!root) {
         eng::log_warning(object()->path() + " (" + object()->name() + "): fragment set \"" + chosen.describe_name() +
@@ -146,7 +146,30 @@ void Destructer::Dead(bool /*force*/) {
                          "; removed without fragments");
         return;
     }
+    const auto size_of = [](const eng::Object& set) { return static_cast<int>(set.transform().children().size()); };
+    const int room = scenesettings::debris_budget - scene().count_with_tag("Debries");
+    if (size_of(*root) > room) {
+        const FragmentTemplate* coarse = record > 0 ? draw_set(0) : nullptr;
+        eng::Object* coarse_root = coarse ? coarse->root.get() : nullptr;
+        if (!coarse_root || size_of(*coarse_root) > room) {
+            turn_to_dust();
+            return;
+        }
+        root = coarse_root;
+    }
     break_into(*root);
+}
+
+const FragmentTemplate* Destructer::draw_set(int record) const {
+    const std::vector<FragmentTemplate>& sets = debs[static_cast<size_t>(record)].debries;
+    if (sets.empty()) return nullptr;
+    return &sets[static_cast<size_t>(eng::random().range(0, static_cast<int>(sets.size())))];
+}
+
+void Destructer::turn_to_dust() {
+    scenesettings* ss = scenesettings::SS;
+    if (ss && ss->dust.size() > 1)
+        if (eng::Object* dust = ss->dust[1].get()) scene().instantiate(*dust, transform().position(), eng::quat(1, 0, 0, 0));
 }
 
 void Destructer::break_into(eng::Object& fragment_set) {

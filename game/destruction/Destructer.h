@@ -46,6 +46,9 @@ private:
     void join(const eng::Collision& c);
     void take_damage(const eng::Collision& c);
     void break_into(eng::Object& fragment_set);
+    // A template of `record`, drawn at random; null when the record has none.
+    const FragmentTemplate* draw_set(int record) const;
+    void turn_to_dust();
 
     bool dest = false;           // destroyed already
     eng::vec3 addforcer{0};      // velocity handed to the fragments by a fatal impact
