@@ -126,6 +126,7 @@ int Destructer::chosen_record() const {
 void Destructer::Dead(bool /*force*/) {
     if (dest || scenesettings::type == -1) return;
     dest = true;
+    pieces_.clear();
     scene().destroy(object());
     const int record = chosen_record();
     if (record < 0) {
@@ -183,7 +184,9 @@ void Destructer::break_into(eng::Object& fragment_set) {
         if (first)
             if (auto* r = f->get_component<eng::MeshRenderer>()) r->set_shared_material(first);
         // Created with join type -1, so its hold factor is the level factor alone.
-        f->add_component<DebrieSet>()->joinType = joinType;
+        auto* made_piece = f->add_component<DebrieSet>();
+        made_piece->joinType = joinType;
+        pieces_.push_back(made_piece);
     }
     auto* body = get_component<eng::Rigidbody>();
     const eng::vec3 v = body ? body->velocity() : eng::vec3(0);
