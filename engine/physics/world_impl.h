@@ -56,6 +56,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBackend*> forced;     // with pending forces
     std::vector<BodyBackend*> targeted;   // with MovePosition/MoveRotation targets
     std::vector<BodyBackend*> poisoned;   // found non-finite in the last step
+    float floor = -100;                   // see PhysicsWorld::floor
     std::vector<BodyBackend*> moved_with_triggers;  // awake bodies with triggers to carry along
     std::vector<JointBreak> breaks;
     std::vector<JointBreak> sending_breaks;
@@ -89,6 +90,7 @@ struct PhysicsWorld::Impl {
     void find_trigger_manifolds();
     void rebuild_broadphase_when_quiet();
     void remove_poisoned();
+    void remove_fallen();
     void queue(Rigidbody& r);
     void queue(Collider& c);
     void queue(FixedJoint& j);

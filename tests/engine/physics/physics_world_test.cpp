@@ -1,6 +1,7 @@
 // Contact and trigger messages, first-step contacts of blocks placed face to face, and a welded
 // stack that must stand, on a real Bullet world through the scene loop.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_objects.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -286,6 +288,31 @@ TEST_F(PhysicsWorldTest, WeldedStackOfBlocksStandsStillAndSleeps) {
         EXPECT_EQ(eng::FixedJoint::broken_count(), broken);
         EXPECT_GT(eng::PhysicsWorld::of(scene()).joint_count(), static_cast<int>(blocks.size()));
         EXPECT_EQ(awake, 0);
+    }
+}
+
+// Whatever falls below the world's floor leaves with its object; static objects and bodies above
+// it stay. A floor that is not a number is refused with a message.
+TEST_F(PhysicsWorldTest, BodiesBelowTheFloorAreRemoved) {
+    struct Case {
+        float floor;  // NaN: refused, the default stays
+        float start;  // height the ball falls from
+        bool removed;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{-100, -95, true}, Case{-100, -80, false}, Case{-20, -10, true}, Case{nan, -95, true}}) {
+        SCOPED_TRACE(c.floor);
+        new_scene();
+        eng::PhysicsWorld& world = eng::PhysicsWorld::of(scene());
+        test::LogRecorder log;
+        world.set_floor(c.floor);
+        EXPECT_EQ(log.lines.size(), std::isnan(c.floor) ? 1u : 0u);
+        EXPECT_EQ(world.floor(), std::isnan(c.floor) ? -100 : c.floor);
+        eng::Ref<Object> ball(test::make_sphere(scene(), vec3(0, c.start, 0), 0.2f, 1));
+        eng::Ref<Object> wall(test::make_box(scene(), vec3(5, world.floor() - 10, 0), vec3(1), 0, "Wall"));
+        run_game_seconds(1.5);
+        EXPECT_EQ(!ball, c.removed);
+        EXPECT_TRUE(wall);
     }
 }
 
