@@ -149,6 +149,39 @@ void PhysicsWorld::Impl::remove_fallen() {
     }
 }
 
+void PhysicsWorld::Impl::sleep_calm_islands() {
+    const auto nearly_slow = [](const btRigidBody& b) {
+        const btScalar v = kCalmSpeed * b.getLinearSleepingThreshold(), w = kCalmSpeed * b.getAngularSleepingThreshold();
+        return b.getLinearVelocity().length2() < v * v && b.getAngularVelocity().length2() < w * w;
+    };
+    bool any = false;
+    for (BodyBackend* b : bodies) {
+        const btRigidBody& body = *b->body;
+        const int tag = body.getIslandTag();
+        if (!b->record.dynamic || !body.isActive() || tag < 0) continue;
+        if (static_cast<size_t>(tag) >= islands.size()) islands.resize(static_cast<size_t>(tag) + 1);
+        IslandCalm& island = islands[static_cast<size_t>(tag)];
+        if (island.step != step) island = IslandCalm{step, 0, 0, false};
+        ++island.bodies;
+        const float calm = body.getDeactivationTime();
+        if (body.getActivationState() == DISABLE_DEACTIVATION || !nearly_slow(body)) island.restless = true;
+        else if (calm >= kDeactivationTime) ++island.calm;
+        any = true;
+    }
+    if (!any) return;
+    for (BodyBackend* b : bodies) {
+        btRigidBody& body = *b->body;
+        const int tag = body.getIslandTag();
+        if (!b->record.dynamic || !body.isActive() || tag < 0) continue;
+        const IslandCalm& island = islands[static_cast<size_t>(tag)];
+        if (island.step != step || island.restless || island.bodies < 2) continue;
+        if (static_cast<float>(island.calm) < kCalmShare * static_cast<float>(island.bodies)) continue;
+        body.setActivationState(ISLAND_SLEEPING);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
 // Entries added one by one, while bodies settle, leave the broadphase trees lopsided. After a big
 // intake (a level, a blast's fragments) the trees are rebuilt balanced once most bodies sleep,
 // which keeps queries among many resting bodies fast.
@@ -210,6 +243,7 @@ void PhysicsWorld::physics_step(float dt) {
     m.check_joints();
     m.remove_poisoned();
     m.remove_fallen();
+    m.sleep_calm_islands();
     for (BodyBackend* b : m.targeted) {
         b->has_target_position = b->has_target_rotation = false;
         if (!b->in_world || b->record.dynamic) continue;

@@ -20,6 +20,12 @@ inline constexpr float kWarmStarting = 0.9f;
 inline constexpr float kSleepLinear = 0.12f;      // m/s
 inline constexpr float kSleepAngular = 0.15f;     // rad/s
 inline constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
+// Bullet puts an island to sleep only when every body in it has been slow for the whole
+// deactivation time at once; in a heap of debris some piece always twitches or rocks on a weld,
+// and the heap never sleeps. Ours also sleeps when most of its bodies (kCalmShare) have been slow
+// for the deactivation time and none moves faster than kCalmSpeed times the thresholds.
+inline constexpr float kCalmShare = 0.9f;
+inline constexpr float kCalmSpeed = 2.f;
 // Bullet multiplies the two frictions; this gives 0.6 for two default surfaces.
 inline constexpr float kFriction = 0.7746f;
 

@@ -316,4 +316,45 @@ TEST_F(PhysicsWorldTest, BodiesBelowTheFloorAreRemoved) {
     }
 }
 
+// Turns its box about the vertical now and then while it is awake, as a piece of debris rocking
+// on an edge does.
+class Rocker final : public eng::Component {
+public:
+    float spin = 0;
+    int every = 1;  // steps
+    int steps = 0;
+    void FixedUpdate() override {
+        auto* body = get_component<Rigidbody>();
+        if (!body->is_sleeping() && steps++ % every == 0) body->set_angular_velocity(vec3(0, spin, 0));
+    }
+};
+
+// A row of boxes touching each other is one island. When one of them keeps rocking a little, the
+// rest still sleep, and it with them; one that visibly moves keeps them all awake.
+TEST_F(PhysicsWorldTest, AnIslandSleepsThoughOneBodyRocksALittle) {
+    struct Case {
+        float spin;  // rad/s; the threshold is 0.15
+        int every;   // steps of 0.02 s
+        bool sleeps;
+    };
+    for (const Case& c : {Case{0.2f, 20, true}, Case{10.f, 1, false}}) {
+        SCOPED_TRACE(c.spin);
+        new_scene();
+        test::make_ground(scene());
+        std::vector<Object*> row;
+        for (int i = 0; i < 12; ++i) row.push_back(test::make_box(scene(), vec3(i * 1.001f, 0.5f, 0), vec3(1), 1));
+        auto* rocker = row[5]->add_component<Rocker>();
+        rocker->spin = c.spin;
+        rocker->every = c.every;
+        run_physics_steps(25);
+        bool all_asleep = false;
+        for (int i = 0; i < 250 && !all_asleep; ++i) {
+            run_physics_steps(1);
+            all_asleep = true;
+            for (Object* o : row) all_asleep = all_asleep && o->get_component<Rigidbody>()->is_sleeping();
+        }
+        EXPECT_EQ(all_asleep, c.sleeps);
+    }
+}
+
 }  // namespace
