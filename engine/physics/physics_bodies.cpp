@@ -22,6 +22,14 @@ float damping_for(float drag, float dt) {
     return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
 }
 
+bool is_small_hull(const btCollisionShape& shape) {
+    if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return false;
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 e = hi - lo;
+    return e[e.maxAxis()] < kSmallHull;
+}
+
 }  // namespace
 
 void PhysicsWorld::body_enabled(Rigidbody& r) {
@@ -250,6 +258,10 @@ void PhysicsWorld::Impl::apply_settings(BodyBackend& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
+    // Debris (small hulls) rocks on its edges long after it has come to rest, where a block or a
+    // ball would be still or plainly moving: it may sleep at higher speeds.
+    const bool debris = shape && is_small_hull(*shape);
+    body.setSleepingThresholds(debris ? kDebrisSleepLinear : kSleepLinear, debris ? kDebrisSleepAngular : kSleepAngular);
     if (r.collision_detection() == CollisionDetection::ContinuousSpeculative && shape) {
         btVector3 lo, hi;
         shape->getAabb(btTransform::getIdentity(), lo, hi);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/data/mesh.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_objects.h"
 #include "tests/support/log_recorder.h"
@@ -354,6 +356,35 @@ TEST_F(PhysicsWorldTest, AnIslandSleepsThoughOneBodyRocksALittle) {
             for (Object* o : row) all_asleep = all_asleep && o->get_component<Rigidbody>()->is_sleeping();
         }
         EXPECT_EQ(all_asleep, c.sleeps);
+    }
+}
+
+// A small hull is debris: it sleeps while drifting at a speed that keeps a block, or a big hull,
+// awake.
+TEST_F(PhysicsWorldTest, DebrisSleepsAtSpeedsThatKeepOtherBodiesAwake) {
+    struct Case {
+        bool hull;
+        float size;
+        bool sleeps;
+    };
+    for (const Case& c : {Case{true, 0.3f, true}, Case{false, 0.3f, false}, Case{true, 1.f, false}}) {
+        SCOPED_TRACE(std::string(c.hull ? "hull " : "box ") + std::to_string(c.size));
+        new_scene();
+        Object* o = scene().create_object("Piece");
+        o->transform().set_position(vec3(0, 10, 0));
+        o->transform().set_local_scale(vec3(c.size));
+        if (c.hull) {
+            auto* mc = o->add_component<eng::MeshCollider>();
+            mc->set_shared_mesh(eng::load_mesh("builtin:cube"));
+            mc->set_convex(true);
+        } else {
+            o->add_component<eng::BoxCollider>();
+        }
+        auto* body = o->add_component<Rigidbody>();
+        body->set_use_gravity(false);
+        body->set_velocity(vec3(0.2f, 0, 0));  // m/s, for ever: nothing slows it; thresholds 0.12 and 0.3
+        run_game_seconds(2);
+        EXPECT_EQ(o->get_component<Rigidbody>()->is_sleeping(), c.sleeps);
     }
 }
 
