@@ -826,7 +826,7 @@ struct Ruin {
     double asleep_after_s = -1;  // game seconds after the last charge until no body was awake
     int awake_at_10s = 0, awake_end = 0, bodies_end = 0;
     float lowest_y = 0;
-    double idle_step_ms = 0;  // median frame once asleep (or over the last second)
+    double idle_step_ms = 0;  // median frame of the last second (asleep, when it fell asleep)
 };
 Ruin g_ruin;
 
@@ -843,14 +843,19 @@ Ruin ruin_run() {
     eng::PhysicsWorld& world = eng::PhysicsWorld::of(engine->scene());
     std::vector<double> frames;
     const int max_frames = 60 * 60;
+    int asleep_frame = -1;
     for (int i = 1; i <= max_frames; ++i) {
         const double t0 = cpu_ms();
         engine->run_frame(kHouseFrame);
         frames.push_back(cpu_ms() - t0);
         const int awake = world.awake_body_count();
         if (i == 600) r.awake_at_10s = awake;
-        if (awake == 0 && r.asleep_after_s < 0) r.asleep_after_s = i * kHouseFrame + 0.5;
-        if (r.asleep_after_s >= 0 && i >= 600 + 60) break;
+        if (awake == 0 && r.asleep_after_s < 0) {
+            r.asleep_after_s = i * kHouseFrame + 0.5;
+            asleep_frame = i;
+        }
+        // Two more seconds once asleep, the last of which is timed as the idle frame.
+        if (asleep_frame >= 0 && i >= std::max(600, asleep_frame + 120)) break;
     }
     r.awake_end = world.awake_body_count();
     r.bodies_end = world.body_count();
