@@ -147,12 +147,15 @@ void Destructer::Dead(bool /*force*/) {
                          "; removed without fragments");
         return;
     }
+    // Fine sets fill half the budget; coarse ones the rest, so that a big blast leaves pieces of
+    // every block rather than fine pieces of a few and dust for the others.
     const auto size_of = [](const eng::Object& set) { return static_cast<int>(set.transform().children().size()); };
-    const int room = scenesettings::debris_budget - scene().count_with_tag("Debries");
-    if (size_of(*root) > room) {
+    const int live = scene().count_with_tag("Debries");
+    const int budget = scenesettings::debris_budget;
+    if (live + size_of(*root) > budget / 2) {
         const FragmentTemplate* coarse = record > 0 ? draw_set(0) : nullptr;
-        eng::Object* coarse_root = coarse ? coarse->root.get() : nullptr;
-        if (!coarse_root || size_of(*coarse_root) > room) {
+        eng::Object* coarse_root = coarse ? coarse->root.get() : root;
+        if (!coarse_root || live + size_of(*coarse_root) > budget) {
             turn_to_dust();
             return;
         }

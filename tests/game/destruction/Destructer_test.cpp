@@ -351,8 +351,8 @@ TEST_F(Block, AHugeFragmentSetPathIsALoadError) {
     }
 }
 
-// Past the live-fragment budget a block breaks into its coarsest set, or into one dust puff when
-// even that would not fit; below it the detail level's set is used as before.
+// Past half the live-fragment budget a block breaks into its coarsest set, and into one dust puff
+// when that would go past the budget; below half the detail level's set is used as before.
 TEST_F(Block, TheDebrisBudgetCoarsensThenDustsWhatWouldNotFit) {
     struct Case {
         int budget;
@@ -360,7 +360,7 @@ TEST_F(Block, TheDebrisBudgetCoarsensThenDustsWhatWouldNotFit) {
         size_t pieces;     // of the second block
         int puffs;
     };
-    for (const Case& c : {Case{100, 6, 6, 0}, Case{10, 6, 2, 0}, Case{7, 6, 0, 1}, Case{12, 6, 6, 0}}) {
+    for (const Case& c : {Case{100, 6, 6, 0}, Case{24, 6, 6, 0}, Case{23, 6, 2, 0}, Case{8, 6, 2, 0}, Case{7, 6, 0, 1}}) {
         new_scene();
         eng::Object* dust = engine().templates().create("Dust");
         scenesettings* s = settings();
