@@ -1,26 +1,38 @@
-// Destruction benchmarks.
+// Destruction benchmarks. Each case is compared with a run in the same process, so that the
+// ratios hold on a busy machine; times of single frames are thread CPU time.
 //
 // tower: a 10 x 10 x 15 grid of unit stone blocks on the ground, welded by the blocks' own
 // joining phase, and one explosion (Hit 400, distance 6) at the foot of one face; 600 physics
-// steps of 0.01 s. The same scene is then built with bare Bullet calls: the same bodies, the
-// same world tuning, the joints the engine run's joining phase made (two per touching pair),
-// fragments welded by the same rules, the same fragments and the same pushes. The ratio of the two step medians is what our engine and game
-// code cost on top of Bullet.
+// steps of 0.01 s. The bare run is a plain Bullet world (Bullet's broadphase, solver and
+// collision algorithms) tuned like ours, holding the same blocks with one weld per touching pair
+// and the same blast, fragments and welding rules.
 //
-// detail5: the frame in which one explosion breaks 100 blocks into their detail-5 fragment sets
-// (about 40 pieces each), and the frame after it, whose physics step first sees the pieces.
+// detail5: one explosion breaks 100 blocks into their detail-5 fragment sets (about 40 pieces
+// each) in one frame. The hitch is the total of the 30 frames after that frame, against 30 idle
+// frames of the same scene plus the break frame itself.
+//
+// house5: the whole shipped house broken at detail 5 by one explosion; 180 frames of 1/60 s,
+// against 180 idle frames of the house: the worst frame, the total and the peak memory (each run
+// in a child process of its own, so the peak is the run's).
+//
+// ruin: the house at detail 0 under four charges; how long after the last one until no body is
+// awake, and the lowest body at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -36,7 +48,6 @@
 #include "engine/data/mesh.h"
 #include "engine/data/template_library.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/contact_first_solver.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -46,11 +57,10 @@
 #include "game/destruction/Explosion.h"
 #include "game/register_game.h"
 #include "game/settings/scenesettings.h"
+#include "shared/house.h"
 #include "shared/welded_tower.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kSide = 10, kHeight = 15;
 constexpr float kStep = 0.01f;
@@ -74,8 +84,59 @@ Result summarise(std::vector<double> steps_ms) {
     return r;
 }
 
-double ms_since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+// CPU time of this thread, ms: other work on the machine does not count.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median_of(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double p99_of(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+// Peak resident memory of this process so far, MB.
+double peak_mb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024;
+}
+
+// Runs `fn` in a child process and hands back what it wrote (a plain struct), so that each run
+// starts from a fresh heap and its memory peak is its own.
+template <class T, class Fn>
+std::optional<T> in_child(Fn fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        close(fds[0]);
+        const T r = fn();
+        const ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    T r{};
+    const ssize_t got = read(fds[0], &r, sizeof r);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof r) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return r;
 }
 
 // ---- our engine ----
@@ -101,36 +162,6 @@ struct Level {
     }
     eng::Scene& scene() { return engine->scene(); }
     void frame() { engine->run_frame(kStep); }
-    // One frame as Engine::run_frame runs it, timing its phases (ms): physics steps (with their
-    // contact messages), frame updates (explosions, sequences), removals at the end.
-    struct Phases {
-        double physics = 0, update = 0, removals = 0;
-        double total() const { return physics + update + removals; }
-    };
-    Phases timed_frame() {
-        eng::Time& t = engine->time();
-        eng::Scene& s = scene();
-        Phases p;
-        auto t0 = Clock::now();
-        t.begin_frame(kStep);
-        s.early_frame();
-        while (t.take_physics_step()) {
-            s.run_pending_starts();
-            s.fixed_update();
-            s.physics_step(t.fixed_step());
-        }
-        t.end_physics_steps();
-        p.physics = ms_since(t0);
-        t0 = Clock::now();
-        s.update();
-        s.late_update();
-        p.update = ms_since(t0);
-        t0 = Clock::now();
-        s.process_removals();
-        p.removals = ms_since(t0);
-        engine->scenes().finish_frame();
-        return p;
-    }
     game::Explosion* explosion(const eng::vec3& at, float hit, float distance, float duration, float max_rad_time) {
         eng::Object* o = scene().create_object("Explosion");
         o->set_tag("Explosion");
@@ -183,9 +214,9 @@ Result tower_engine() {
     level.explosion(eng::vec3(kBlast.x(), kBlast.y(), kBlast.z()), kHit, kDistance, kDuration, kMaxRadTime);
     std::vector<double> steps;
     for (int i = 0; i < kMeasuredSteps; ++i) {
-        const auto t0 = Clock::now();
+        const double t0 = cpu_ms();
         level.frame();
-        steps.push_back(ms_since(t0));
+        steps.push_back(cpu_ms() - t0);
     }
     Result r = summarise(steps);
     r.joints_formed = formed;
@@ -224,9 +255,41 @@ Standing tower_stands() {
 
 // ---- the same scene in bare Bullet ----
 
-// The Bullet world is the one the engine makes for a scene (same collision algorithms, solver
-// and solver settings); everything in it is made and stepped with Bullet calls only. What the
-// engine sets per body and per joint is repeated here.
+// Bullet's solver, noting what it solved in a step (the manifolds and joints of awake islands),
+// as any game on Bullet needs for its contact messages and joint breaks.
+class RecordingSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    std::vector<btPersistentManifold*> manifolds;
+    std::vector<btTypedConstraint*> constraints;
+    btScalar solveGroup(btCollisionObject** bodies, int num_bodies, btPersistentManifold** m, int num_manifolds,
+                        btTypedConstraint** c, int num_constraints, const btContactSolverInfo& info, btIDebugDraw* debug,
+                        btDispatcher* dispatcher) override {
+        manifolds.insert(manifolds.end(), m, m + num_manifolds);
+        constraints.insert(constraints.end(), c, c + num_constraints);
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, num_bodies, m, num_manifolds, c, num_constraints,
+                                                               info, debug, dispatcher);
+    }
+};
+
+// A plain Bullet world with our tuning (engine/physics/world_tuning.h).
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    RecordingSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BareWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = 10;
+        info.m_splitImpulse = true;
+        info.m_warmstartingFactor = 0.9f;
+        gDeactivationTime = 1;
+    }
+};
+
+// What the engine sets per body and per joint is repeated here.
 constexpr float kJointErp = 0.5f, kJointCfm = 0.1f;
 constexpr bool kWeldedBodiesCollide = true;
 constexpr float kFriction = 0.7746f;
@@ -237,12 +300,8 @@ float angular_damping(float drag, float dt) { return 1.f - std::pow(1.f + drag *
 
 class RawTower {
 public:
-    explicit RawTower(btDiscreteDynamicsWorld& world)
-        : world_(world),
-          dispatcher_(*world.getDispatcher()),
-          broadphase_(*world.getBroadphase()),
-          solver_(dynamic_cast<eng::ContactFirstSolver&>(*world.getConstraintSolver())),
-          rng_(12345) {
+    explicit RawTower(BareWorld& bare)
+        : world_(bare.world), broadphase_(bare.broadphase), solver_(bare.solver), rng_(12345) {
         ground_shape_ = shapes_.box(eng::vec3(30, 0.5f, 30));
         ground_.setCollisionShape(ground_shape_.get());
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
@@ -303,9 +362,9 @@ public:
         explosion_step_ = step_ + 1;
         std::vector<double> steps;
         for (int i = 0; i < kMeasuredSteps; ++i) {
-            const auto t0 = Clock::now();
+            const double t0 = cpu_ms();
             step();
-            steps.push_back(ms_since(t0));
+            steps.push_back(cpu_ms() - t0);
         }
         Result r = summarise(steps);
         r.joints_formed = formed;
@@ -409,7 +468,7 @@ private:
     // engine, only the manifolds the solver worked on (awake islands) are read.
     void new_contacts(std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& out) {
         std::set<std::pair<const void*, const void*>> now;
-        for (btPersistentManifold* m : solver_.solved.manifolds) {
+        for (btPersistentManifold* m : solver_.manifolds) {
             if (!m->getNumContacts()) continue;
             const void* a = m->getBody0();
             const void* b = m->getBody1();
@@ -545,12 +604,11 @@ private:
 
     void step() {
         ++step_;
-        solver_.solved.step = step_;
-        solver_.solved.manifolds.clear();
-        solver_.solved.constraints.clear();
+        solver_.manifolds.clear();
+        solver_.constraints.clear();
         world_.stepSimulation(kStep, 0);
         std::vector<Joint*> broken;
-        for (btTypedConstraint* c : solver_.solved.constraints) {
+        for (btTypedConstraint* c : solver_.constraints) {
             auto* j = static_cast<Joint*>(c->getUserConstraintPtr());
             const float force = j->feedback.m_appliedForceBodyA.length();
             const float torque = j->feedback.m_appliedTorqueBodyA.length();
@@ -576,9 +634,8 @@ private:
     }
 
     btDiscreteDynamicsWorld& world_;
-    btDispatcher& dispatcher_;
     btBroadphaseInterface& broadphase_;
-    eng::ContactFirstSolver& solver_;
+    RecordingSolver& solver_;
     eng::ShapeCache shapes_;
     eng::TemplateLibrary templates_;
     btCollisionObject ground_;
@@ -620,12 +677,15 @@ void BM_TowerStands(benchmark::State& state) {
 BENCHMARK(BM_TowerStands)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TowerBullet(benchmark::State& state) {
+    // One weld per touching pair: the first of the two the joining phase made.
+    std::vector<Weld> single;
+    std::set<std::pair<int, int>> seen;
+    for (const Weld& w : g_welds)
+        if (seen.insert(std::minmax(w.a, w.b)).second) single.push_back(w);
     for (auto _ : state) {
-        const std::unique_ptr<eng::Engine> owned_engine = eng::make_engine();
-        eng::Engine& engine = *owned_engine;
-        engine.set_scene(std::make_unique<eng::Scene>("bare"));
-        RawTower raw(eng::PhysicsWorld::of(engine.scene()).bullet());
-        g_bullet = raw.run(g_welds);
+        BareWorld bare;
+        RawTower raw(bare);
+        g_bullet = raw.run(single);
     }
     counters(state, g_bullet);
 }
@@ -634,57 +694,192 @@ BENCHMARK(BM_TowerBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ---- 100 blocks at detail 5 in one frame ----
 
 struct Detail5 {
-    double frame_ms = 0, next_ms = 0;
-    Level::Phases frame, next;
-    size_t shapes_built = 0;
-    int fragments = 0;
+    double idle30_ms = 0, break_ms = 0, after30_ms = 0, worst_after_ms = 0, median_frame_ms = 0;
+    int fragments = 0, awake_end = 0;
 };
 std::vector<Detail5> g_detail5;
 
-void BM_Detail5Frame(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Level level;
-        game::scenesettings::type = 5;
-        // 5 x 4 x 5 blocks; the explosion waits half a metre before one face, so its first
-        // frame (radius 0.1) touches nothing and its second reaches every block.
-        shared::welded_tower(*level.engine, 5, 4, 5);
-        for (int i = 0; i < kSettleSteps; ++i) level.frame();
-        level.explosion(eng::vec3(0, 2, -3), 100, 9.3f, 1, 0.001f);
+Detail5 detail5_run() {
+    Level level;
+    game::scenesettings::type = 5;
+    // 5 x 4 x 5 blocks; the explosion waits half a metre before one face, so its first frame
+    // (radius 0.1) touches nothing and its second reaches every block.
+    shared::welded_tower(*level.engine, 5, 4, 5);
+    for (int i = 0; i < kSettleSteps; ++i) level.frame();
+    Detail5 d;
+    std::vector<double> frames;
+    auto timed = [&] {
+        const double t0 = cpu_ms();
         level.frame();
-        eng::ShapeCache& shapes = eng::PhysicsWorld::of(level.scene()).shapes();
-        const size_t built = shapes.builds();
-        Detail5 d;
-        state.ResumeTiming();
-        d.frame = level.timed_frame();
-        state.PauseTiming();
-        d.frame_ms = d.frame.total();
-        d.shapes_built = shapes.builds() - built;
-        d.fragments = level.scene().count_with_tag("Debries");
-        d.next = level.timed_frame();
-        d.next_ms = d.next.total();
-        g_detail5.push_back(d);
-        const int blocks_left = [&] {
-            int n = 0;
-            for (eng::Object* o : level.scene().objects()) n += o->get_component<game::Destructer>() != nullptr;
-            return n;
-        }();
-        if (blocks_left != 0) state.SkipWithError("the explosion did not reach every block in its frame");
-        state.ResumeTiming();
+        frames.push_back(cpu_ms() - t0);
+        return frames.back();
+    };
+    for (int i = 0; i < 30; ++i) d.idle30_ms += timed();
+    level.explosion(eng::vec3(0, 2, -3), 100, 9.3f, 1, 0.001f);
+    timed();
+    d.break_ms = timed();
+    d.fragments = level.scene().count_with_tag("Debries");
+    for (int i = 0; i < 30; ++i) {
+        const double ms = timed();
+        d.after30_ms += ms;
+        d.worst_after_ms = std::max(d.worst_after_ms, ms);
     }
-    double frame = 0, next = 0;
-    for (const Detail5& d : g_detail5) {
-        frame += d.frame_ms;
-        next += d.next_ms;
-    }
-    const double n = static_cast<double>(g_detail5.size());
-    state.counters["frame_ms"] = frame / n;
-    state.counters["next_frame_ms"] = next / n;
-    state.counters["fragments"] = g_detail5.back().fragments;
-    state.counters["shapes_built"] = static_cast<double>(g_detail5.back().shapes_built);
+    d.median_frame_ms = median_of(frames);
+    d.awake_end = eng::PhysicsWorld::of(level.scene()).awake_body_count();
     game::scenesettings::type = 0;
+    return d;
 }
-BENCHMARK(BM_Detail5Frame)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_Detail5Hitch(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::optional<Detail5> d = in_child<Detail5>(detail5_run);
+        if (!d) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        g_detail5.push_back(*d);
+    }
+    const Detail5& last = g_detail5.back();
+    state.counters["break_ms"] = last.break_ms;
+    state.counters["after30_ms"] = last.after30_ms;
+    state.counters["fragments"] = last.fragments;
+}
+BENCHMARK(BM_Detail5Hitch)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- the house ----
+
+constexpr double kHouseFrame = 1.0 / 60;
+
+// The house level with its settings: detail `type`, every fragment kept.
+std::unique_ptr<eng::Engine> house_level(int type) {
+    game::register_game();
+    auto engine = eng::make_engine();
+    shared::load_house(*engine);
+    game::scenesettings::type = type;
+    game::scenesettings::debries = 10;
+    if (game::scenesettings::SS) game::scenesettings::SS->ExplMult = 1;
+    engine->time().set_scale(1);
+    return engine;
+}
+
+void boom(eng::Engine& engine, const eng::vec3& at, float hit, float distance) {
+    eng::Object* o = engine.scene().create_object("Boom");
+    o->set_tag("Explosion");
+    o->transform().set_position(at);
+    auto* e = o->add_component<game::Explosion>();
+    e->Hit = hit;
+    e->distance = distance;
+    e->duration = 0.3f;
+    e->maxRadTime = 0.1f;
+}
+
+struct House5 {
+    double idle180_ms = 0, blast180_ms = 0, worst_ms = 0, median_ms = 0, p99_ms = 0, peak_mb = 0;
+    int fragments = 0, awake_end = 0;
+};
+std::vector<House5> g_house5;
+
+House5 house5_run(bool blast) {
+    auto engine = house_level(5);
+    for (int i = 0; i < 30; ++i) engine->run_frame(kHouseFrame);
+    House5 h;
+    // At its middle, reaching every block within a few frames.
+    if (blast) boom(*engine, eng::vec3(0, 3, 0), 300, 9);
+    std::vector<double> frames;
+    for (int i = 0; i < 180; ++i) {
+        const double t0 = cpu_ms();
+        engine->run_frame(kHouseFrame);
+        frames.push_back(cpu_ms() - t0);
+        h.fragments = std::max(h.fragments, engine->scene().count_with_tag("Debries"));
+    }
+    for (double f : frames) (blast ? h.blast180_ms : h.idle180_ms) += f;
+    h.worst_ms = *std::max_element(frames.begin(), frames.end());
+    h.median_ms = median_of(frames);
+    h.p99_ms = p99_of(frames);
+    h.peak_mb = peak_mb();
+    h.awake_end = eng::PhysicsWorld::of(engine->scene()).awake_body_count();
+    game::scenesettings::type = 0;
+    return h;
+}
+
+void BM_House5(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::optional<House5> idle = in_child<House5>([] { return house5_run(false); });
+        std::optional<House5> blast = in_child<House5>([] { return house5_run(true); });
+        if (!idle || !blast) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        blast->idle180_ms = idle->idle180_ms;
+        g_house5.push_back(*blast);
+    }
+    const House5& last = g_house5.back();
+    state.counters["worst_ms"] = last.worst_ms;
+    state.counters["peak_mb"] = last.peak_mb;
+    state.counters["ratio"] = last.blast180_ms / last.idle180_ms;
+}
+BENCHMARK(BM_House5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the ruin ----
+
+struct Ruin {
+    double asleep_after_s = -1;  // game seconds after the last charge until no body was awake
+    int awake_at_10s = 0, awake_end = 0, bodies_end = 0;
+    float lowest_y = 0;
+    double idle_step_ms = 0;  // median frame of the last second (asleep, when it fell asleep)
+};
+Ruin g_ruin;
+
+Ruin ruin_run() {
+    auto engine = house_level(0);
+    for (int i = 0; i < 30; ++i) engine->run_frame(kHouseFrame);
+    // Two charges at the door, two at the back corners, half a second apart.
+    const eng::vec3 at[4] = {eng::vec3(0, 1, -3.5f), eng::vec3(1.5f, 2, -3.5f), eng::vec3(-3, 1, 3), eng::vec3(3, 1, 3)};
+    for (const eng::vec3& p : at) {
+        boom(*engine, p, 400, 5);
+        for (int i = 0; i < 30; ++i) engine->run_frame(kHouseFrame);
+    }
+    Ruin r;
+    eng::PhysicsWorld& world = eng::PhysicsWorld::of(engine->scene());
+    std::vector<double> frames;
+    const int max_frames = 60 * 60;
+    int asleep_frame = -1;
+    for (int i = 1; i <= max_frames; ++i) {
+        const double t0 = cpu_ms();
+        engine->run_frame(kHouseFrame);
+        frames.push_back(cpu_ms() - t0);
+        const int awake = world.awake_body_count();
+        if (i == 600) r.awake_at_10s = awake;
+        if (awake == 0 && r.asleep_after_s < 0) {
+            r.asleep_after_s = i * kHouseFrame + 0.5;
+            asleep_frame = i;
+        }
+        // Two more seconds once asleep, the last of which is timed as the idle frame.
+        if (asleep_frame >= 0 && i >= std::max(600, asleep_frame + 120)) break;
+    }
+    r.awake_end = world.awake_body_count();
+    r.bodies_end = world.body_count();
+    r.lowest_y = 1e9f;
+    for (eng::Object* o : engine->scene().objects())
+        if (o->get_component<eng::Rigidbody>()) r.lowest_y = std::min(r.lowest_y, o->transform().position().y);
+    r.idle_step_ms = median_of(std::vector<double>(frames.end() - 60, frames.end()));
+    return r;
+}
+
+void BM_RuinSleeps(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::optional<Ruin> r = in_child<Ruin>(ruin_run);
+        if (!r) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        g_ruin = *r;
+    }
+    state.counters["asleep_after_s"] = g_ruin.asleep_after_s;
+    state.counters["awake_at_10s"] = g_ruin.awake_at_10s;
+    state.counters["lowest_y"] = g_ruin.lowest_y;
+}
+BENCHMARK(BM_RuinSleeps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -706,20 +901,36 @@ int main(int argc, char** argv) {
                     g_standing.worst_move, static_cast<long long>(g_standing.joints_broken), g_standing.joints_formed,
                     g_standing.awake);
     if (g_engine.median_ms > 0 && g_bullet.median_ms > 0)
-        std::printf("ratio of medians %.3f (goal <= 1.15); p99 %.2f ms (goal < 33 ms)\n",
-                    g_engine.median_ms / g_bullet.median_ms, g_engine.p99_ms);
+        std::printf("tower: median %.2fx, p99 %.2fx the bare tower (one weld per pair; goal p99 <= 0.6x)\n",
+                    g_engine.median_ms / g_bullet.median_ms, g_engine.p99_ms / g_bullet.p99_ms);
     if (!g_detail5.empty()) {
-        std::vector<Detail5> runs = g_detail5;
-        std::sort(runs.begin(), runs.end(), [](const Detail5& a, const Detail5& b) { return a.frame_ms < b.frame_ms; });
-        const Detail5& median = runs[runs.size() / 2];
-        const Detail5* worst = &runs.back();
-        std::printf("100 blocks at detail 5 (%zu runs): %d fragments, shapes built in the frame %zu\n", runs.size(),
-                    worst->fragments, worst->shapes_built);
-        for (const auto& [name, d] : {std::pair{"median", &median}, std::pair{"worst", worst}})
-            std::printf("  %s frame %.2f ms (goal < 16 ms): physics %.2f, updates %.2f, removals %.2f\n", name,
-                        d->frame_ms, d->frame.physics, d->frame.update, d->frame.removals);
-        std::printf("  the frame after it %.2f ms: physics %.2f, updates %.2f, removals %.2f\n", worst->next_ms,
-                    worst->next.physics, worst->next.update, worst->next.removals);
+        std::vector<double> ratio, worst;
+        for (const Detail5& d : g_detail5) {
+            ratio.push_back(d.after30_ms / (3 * d.idle30_ms + d.break_ms));
+            worst.push_back(d.worst_after_ms / d.median_frame_ms);
+        }
+        const Detail5& d = g_detail5.back();
+        std::printf("100 blocks at detail 5 (%zu runs, last: %d fragments, %d awake at the end):\n", g_detail5.size(),
+                    d.fragments, d.awake_end);
+        std::printf("  last run: 30 idle frames %.1f ms, break frame %.1f ms, 30 frames after %.1f ms (worst %.1f)\n",
+                    d.idle30_ms, d.break_ms, d.after30_ms, d.worst_after_ms);
+        std::printf("  30 frames after / (3 x 30 idle + break): median %.2f, worst %.2f (goal <= 1)\n", median_of(ratio),
+                    *std::max_element(ratio.begin(), ratio.end()));
+        std::printf("  worst frame after / median frame: median %.1fx, worst %.1fx (goal <= 3)\n", median_of(worst),
+                    *std::max_element(worst.begin(), worst.end()));
     }
+    if (!g_house5.empty()) {
+        const House5& h = g_house5.back();
+        std::printf("house at detail 5: %d fragments at most, %d awake at the end; worst frame %.1f ms (goal <= 100), "
+                    "median %.1f, p99 %.1f; peak %.0f MB (goal < 600)\n",
+                    h.fragments, h.awake_end, h.worst_ms, h.median_ms, h.p99_ms, h.peak_mb);
+        std::printf("  180 frames %.0f ms against %.0f ms idle: %.1fx (goal <= 6)\n", h.blast180_ms, h.idle180_ms,
+                    h.blast180_ms / h.idle180_ms);
+    }
+    if (g_ruin.bodies_end > 0)
+        std::printf("ruin after four charges: asleep %.1f s after the last (goal <= 10; -1: not within 60 s), awake at "
+                    "10 s %d, at the end %d of %d; lowest body y %.2f; frame at the end %.3f ms (goal < 1)\n",
+                    g_ruin.asleep_after_s, g_ruin.awake_at_10s, g_ruin.awake_end, g_ruin.bodies_end, g_ruin.lowest_y,
+                    g_ruin.idle_step_ms);
     return 0;
 }

@@ -5,8 +5,9 @@
 // as N grows (the goal: less than 2x from 1k to 20k).
 //
 // pile: 8000 loose cubes of half-extent 0.15 dropped in a heap on the ground, 600 steps of
-// 0.02 s, through our engine and then through bare Bullet calls with the same world set-up
-// (solver, box contacts, tuning). The ratio of the two is what our layer costs on top of Bullet.
+// 0.02 s, through our engine and then through a plain Bullet world (Bullet's own broadphase,
+// solver and box contacts) tuned like ours: the same iterations, warm starting, split impulses,
+// sleep thresholds and damping. The ratio of the two is what our layer costs on top of Bullet.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,8 +23,6 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/contact_first_solver.h"
-#include "engine/physics/near_box_algorithm.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -160,23 +159,23 @@ void BM_PileEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_PileEngine)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same pile with Bullet alone, set up as PhysicsWorld sets up its world.
+// The same pile in a plain Bullet world with our tuning (engine/physics/world_tuning.h).
 void BM_PileBullet(benchmark::State& state) {
     for (auto _ : state) {
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher(&config);
-        eng::NearBoxAlgorithm::CreateFunc near_boxes;
-        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &near_boxes);
         btDbvtBroadphase broadphase;
-        eng::ContactFirstSolver solver;
+        btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         btContactSolverInfo& info = world.getSolverInfo();
-        info.m_numIterations = 20;
+        info.m_numIterations = 10;
         info.m_splitImpulse = true;
-        info.m_warmstartingFactor = 1;
+        info.m_warmstartingFactor = 0.9f;
         gDeactivationTime = 1;
+        // Rigidbody's default angular drag of 0.05, as the engine turns it into Bullet damping.
+        const float angular_damping = 1.f - std::pow(1.f + 0.05f * kStep, -1.f / kStep);
 
         btBoxShape ground_shape(btVector3(30, 0.5f, 30));
         btCollisionObject ground;
@@ -201,6 +200,7 @@ void BM_PileBullet(benchmark::State& state) {
             ci.m_friction = 0.7746f;
             bodies.push_back(std::make_unique<btRigidBody>(ci));
             bodies.back()->setSleepingThresholds(0.12f, 0.15f);
+            bodies.back()->setDamping(0, angular_damping);
             world.addRigidBody(bodies.back().get());
         }
         const auto t0 = Clock::now();

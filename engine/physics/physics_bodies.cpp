@@ -49,6 +49,14 @@ int deep_overlaps(btBroadphaseInterface& broadphase, const btRigidBody& body, in
     return std::min(count.n, limit);
 }
 
+bool is_small_hull(const btCollisionShape& shape) {
+    if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return false;
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 e = hi - lo;
+    return e[e.maxAxis()] < kSmallHull;
+}
+
 }  // namespace
 
 void PhysicsWorld::body_enabled(Rigidbody& r) {
@@ -288,6 +296,10 @@ void PhysicsWorld::Impl::apply_settings(BodyBackend& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
+    // Debris (small hulls) rocks on its edges long after it has come to rest, where a block or a
+    // ball would be still or plainly moving: it may sleep at higher speeds.
+    const bool debris = shape && is_small_hull(*shape);
+    body.setSleepingThresholds(debris ? kDebrisSleepLinear : kSleepLinear, debris ? kDebrisSleepAngular : kSleepAngular);
     if (r.collision_detection() == CollisionDetection::ContinuousSpeculative && shape) {
         btVector3 lo, hi;
         shape->getAabb(btTransform::getIdentity(), lo, hi);

@@ -1,6 +1,8 @@
 // The world and its step: Bullet set-up, counts, and what runs around each step.
 #include "engine/physics/physics_world.h"
 
+#include <cmath>
+
 #include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -51,6 +53,13 @@ void PhysicsWorld::set_gravity(const vec3& g) {
     RUBBLE_WARN_RETURN_IF(!finite(g), "gravity must be finite, ignored");
     impl_->world.setGravity(to_bt(g));
     for (BodyBackend* b : impl_->bodies) impl_->apply_settings(*b);
+}
+
+float PhysicsWorld::floor() const { return impl_->floor; }
+
+void PhysicsWorld::set_floor(float y) {
+    RUBBLE_WARN_RETURN_IF(!std::isfinite(y), "the world's floor must be finite, ignored");
+    impl_->floor = y;
 }
 
 int PhysicsWorld::body_count() const { return static_cast<int>(impl_->bodies.size()); }
@@ -124,6 +133,53 @@ void PhysicsWorld::Impl::remove_poisoned() {
     poisoned.clear();
 }
 
+void PhysicsWorld::Impl::remove_fallen() {
+    for (BodyBackend* b : bodies) {
+        if (!b->in_world || !b->record.dynamic || !b->body->isActive()) continue;
+        if (b->body->getCenterOfMassPosition().y() >= floor) continue;
+        Object* o = b->component->object();
+        if (o->destroy_pending()) continue;
+        // Out of the step at once; the object goes at the end of the frame.
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+        b->body->setActivationState(ISLAND_SLEEPING);
+        scene.destroy(o);
+    }
+}
+
+void PhysicsWorld::Impl::sleep_calm_islands() {
+    const auto nearly_slow = [](const btRigidBody& b) {
+        const btScalar v = kCalmSpeed * b.getLinearSleepingThreshold(), w = kCalmSpeed * b.getAngularSleepingThreshold();
+        return b.getLinearVelocity().length2() < v * v && b.getAngularVelocity().length2() < w * w;
+    };
+    bool any = false;
+    for (BodyBackend* b : bodies) {
+        const btRigidBody& body = *b->body;
+        const int tag = body.getIslandTag();
+        if (!b->record.dynamic || !body.isActive() || tag < 0) continue;
+        if (static_cast<size_t>(tag) >= islands.size()) islands.resize(static_cast<size_t>(tag) + 1);
+        IslandCalm& island = islands[static_cast<size_t>(tag)];
+        if (island.step != step) island = IslandCalm{step, 0, 0, false};
+        ++island.bodies;
+        const float calm = body.getDeactivationTime();
+        if (body.getActivationState() == DISABLE_DEACTIVATION || !nearly_slow(body)) island.restless = true;
+        else if (calm >= kDeactivationTime) ++island.calm;
+        any = true;
+    }
+    if (!any) return;
+    for (BodyBackend* b : bodies) {
+        btRigidBody& body = *b->body;
+        const int tag = body.getIslandTag();
+        if (!b->record.dynamic || !body.isActive() || tag < 0) continue;
+        const IslandCalm& island = islands[static_cast<size_t>(tag)];
+        if (island.step != step || island.restless || island.bodies < 2) continue;
+        if (static_cast<float>(island.calm) < kCalmShare * static_cast<float>(island.bodies)) continue;
+        body.setActivationState(ISLAND_SLEEPING);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
 // Entries added one by one, while bodies settle, leave the broadphase trees lopsided. After a big
 // intake (a level, a blast's fragments) the trees are rebuilt balanced once most bodies sleep,
 // which keeps queries among many resting bodies fast.
@@ -188,6 +244,8 @@ void PhysicsWorld::physics_step(float dt) {
 
     m.check_joints();
     m.remove_poisoned();
+    m.remove_fallen();
+    m.sleep_calm_islands();
     for (BodyBackend* b : m.targeted) {
         b->has_target_position = b->has_target_rotation = false;
         if (!b->in_world || b->record.dynamic) continue;

@@ -49,6 +49,11 @@ public:
     // call it; callers rarely need to).
     void flush();
 
+    // Dynamic bodies that fall below this height (m) are removed with their objects: something
+    // that slipped through the ground would otherwise fall, and be simulated, for ever.
+    float floor() const;
+    void set_floor(float y);
+
     // Rigid bodies in the Bullet world now (awake or asleep).
     int body_count() const;
     // Of those, the ones awake.

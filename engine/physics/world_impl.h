@@ -56,6 +56,13 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBackend*> forced;     // with pending forces
     std::vector<BodyBackend*> targeted;   // with MovePosition/MoveRotation targets
     std::vector<BodyBackend*> poisoned;   // found non-finite in the last step
+    float floor = -100;                   // see PhysicsWorld::floor
+    struct IslandCalm {
+        int64_t step = -1;  // last step the entry was filled in
+        int bodies = 0, calm = 0;
+        bool restless = false;
+    };
+    std::vector<IslandCalm> islands;  // scratch, by Bullet island tag
     std::vector<BodyBackend*> moved_with_triggers;  // awake bodies with triggers to carry along
     std::vector<JointBreak> breaks;
     std::vector<JointBreak> sending_breaks;
@@ -91,6 +98,8 @@ struct PhysicsWorld::Impl {
     void remove_poisoned();
     // Keeps `b`, headed for `p`, out of the world from the end of this step on, with a message.
     void keep_outside(BodyBackend& b, const btVector3& p);
+    void remove_fallen();
+    void sleep_calm_islands();
     void queue(Rigidbody& r);
     void queue(Collider& c);
     void queue(FixedJoint& j);

@@ -20,6 +20,16 @@ inline constexpr float kWarmStarting = 0.9f;
 inline constexpr float kSleepLinear = 0.12f;      // m/s
 inline constexpr float kSleepAngular = 0.15f;     // rad/s
 inline constexpr float kDeactivationTime = 1.0f;  // s below the thresholds before a body sleeps
+// Convex hulls smaller than this (m, largest extent) are debris, with their own thresholds.
+inline constexpr float kSmallHull = 0.75f;
+inline constexpr float kDebrisSleepLinear = 0.3f;   // m/s
+inline constexpr float kDebrisSleepAngular = 0.5f;  // rad/s
+// Bullet puts an island to sleep only when every body in it has been slow for the whole
+// deactivation time at once; in a heap of debris some piece always twitches or rocks on a weld,
+// and the heap never sleeps. Ours also sleeps when most of its bodies (kCalmShare) have been slow
+// for the deactivation time and none moves faster than kCalmSpeed times the thresholds.
+inline constexpr float kCalmShare = 0.9f;
+inline constexpr float kCalmSpeed = 2.f;
 // Bullet multiplies the two frictions; this gives 0.6 for two default surfaces.
 inline constexpr float kFriction = 0.7746f;
 // Metres from the origin on each axis. Bullet's broadphase adds and multiplies coordinates, so a

@@ -126,6 +126,7 @@ int Destructer::chosen_record() const {
 void Destructer::Dead(bool /*force*/) {
     if (dest || scenesettings::type == -1) return;
     dest = true;
+    pieces_.clear();
     scene().destroy(object());
     const int record = chosen_record();
     if (record < 0) {
@@ -138,7 +139,7 @@ void Destructer::Dead(bool /*force*/) {
                          " is empty; removed without fragments");
         return;
     }
-    const FragmentTemplate& chosen = sets[static_cast<size_t>(eng::random().range(0, static_cast<int>(sets.size())))];
+    const FragmentTemplate& chosen = *draw_set(record);
     eng::Object* root = chosen.root.get();
     if (!root) {
         eng::log_warning(object()->path() + " (" + object()->name() + "): fragment set \"" + chosen.describe_name() +
@@ -146,7 +147,33 @@ void Destructer::Dead(bool /*force*/) {
                          "; removed without fragments");
         return;
     }
+    // Fine sets fill half the budget; coarse ones the rest, so that a big blast leaves pieces of
+    // every block rather than fine pieces of a few and dust for the others.
+    const auto size_of = [](const eng::Object& set) { return static_cast<int>(set.transform().children().size()); };
+    const int live = scene().count_with_tag("Debries");
+    const int budget = scenesettings::debris_budget;
+    if (live + size_of(*root) > budget / 2) {
+        const FragmentTemplate* coarse = record > 0 ? draw_set(0) : nullptr;
+        eng::Object* coarse_root = coarse ? coarse->root.get() : root;
+        if (!coarse_root || live + size_of(*coarse_root) > budget) {
+            turn_to_dust();
+            return;
+        }
+        root = coarse_root;
+    }
     break_into(*root);
+}
+
+const FragmentTemplate* Destructer::draw_set(int record) const {
+    const std::vector<FragmentTemplate>& sets = debs[static_cast<size_t>(record)].debries;
+    if (sets.empty()) return nullptr;
+    return &sets[static_cast<size_t>(eng::random().range(0, static_cast<int>(sets.size())))];
+}
+
+void Destructer::turn_to_dust() {
+    scenesettings* ss = scenesettings::SS;
+    if (ss && ss->dust.size() > 1)
+        if (eng::Object* dust = ss->dust[1].get()) scene().instantiate(*dust, transform().position(), eng::quat(1, 0, 0, 0));
 }
 
 void Destructer::break_into(eng::Object& fragment_set) {
@@ -160,7 +187,9 @@ void Destructer::break_into(eng::Object& fragment_set) {
         if (first)
             if (auto* r = f->get_component<eng::MeshRenderer>()) r->set_shared_material(first);
         // Created with join type -1, so its hold factor is the level factor alone.
-        f->add_component<DebrieSet>()->joinType = joinType;
+        auto* made_piece = f->add_component<DebrieSet>();
+        made_piece->joinType = joinType;
+        pieces_.push_back(made_piece);
     }
     auto* body = get_component<eng::Rigidbody>();
     const eng::vec3 v = body ? body->velocity() : eng::vec3(0);

@@ -14,6 +14,8 @@ class Describe;
 
 namespace game {
 
+class DebrieSet;
+
 class Destructer final : public eng::Component {
 public:
     int joinType = 0;                             // material class: -1 never joins, 0 stone, 1 wood, 9 any
@@ -34,6 +36,8 @@ public:
     eng::vec3 added_velocity() const { return addforcer; }
     // The `debs` record the current detail level uses, or -1 when there is none.
     int chosen_record() const;
+    // The fragments the last Dead made (until the end of that frame; some may be dissolving).
+    const std::vector<DebrieSet*>& pieces() const { return pieces_; }
 
     static void describe(eng::Describe<Destructer>& d);
 
@@ -46,10 +50,14 @@ private:
     void join(const eng::Collision& c);
     void take_damage(const eng::Collision& c);
     void break_into(eng::Object& fragment_set);
+    // A template of `record`, drawn at random; null when the record has none.
+    const FragmentTemplate* draw_set(int record) const;
+    void turn_to_dust();
 
     bool dest = false;           // destroyed already
     eng::vec3 addforcer{0};      // velocity handed to the fragments by a fatal impact
     bool cancolid = true;        // joining phase active
+    std::vector<DebrieSet*> pieces_;  // made by the last Dead
 };
 
 }  // namespace game

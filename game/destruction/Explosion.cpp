@@ -29,6 +29,13 @@ std::vector<eng::Collider*> colliders_within(eng::Scene& scene, const eng::vec3&
     return found;
 }
 
+// The blast reaches the pieces of a block it broke as it reaches any fragment: they stop
+// joining now, before the next step's contacts would weld them to each other.
+void stop_joining(const Destructer& block, const eng::vec3& centre, float radius) {
+    for (DebrieSet* piece : block.pieces())
+        if (glm::length(piece->transform().position() - centre) <= radius) piece->cancolid = false;
+}
+
 }  // namespace
 
 void Explosion::describe(eng::Describe<Explosion>& d) {
@@ -93,6 +100,7 @@ void Explosion::Update() {
         eng::Object& o = *c->object();
         if (auto* block = o.get_component<Destructer>(); block && scenesettings::type != -1) {
             block->Dead(false);
+            stop_joining(*block, centre, radius);
             continue;
         }
         if (o.compare_tag("Debries")) {
@@ -148,8 +156,12 @@ eng::Seq Explosion::Forcer() {
 eng::Seq Explosion::Dester() {
     co_await eng::wait_game(2 * eng::time().fixed_step());
     for (;;) {
-        for (eng::Collider* c : colliders_within(scene(), transform().position(), radius))
-            if (auto* block = c->object()->get_component<Destructer>()) block->Dead(false);
+        const eng::vec3 centre = transform().position();
+        for (eng::Collider* c : colliders_within(scene(), centre, radius))
+            if (auto* block = c->object()->get_component<Destructer>()) {
+                block->Dead(false);
+                stop_joining(*block, centre, radius);
+            }
         co_await eng::wait_game(5 * eng::time().fixed_step());
     }
 }

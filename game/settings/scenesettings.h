@@ -50,6 +50,10 @@ public:
     static inline float MastV = 1;               // master volume
     static inline float FOV = 60;                // camera field of view, degrees
     static inline float Scat = 10;               // scatter of fired and launched objects
+    // Live fragments at most. Past half of it a block breaks into its coarsest set, and into a
+    // dust puff when that would go past the whole: every awake piece costs some 30 us a step on
+    // one core, and a blast that made thousands would freeze the game.
+    static inline int debris_budget = 1000;
 
     static constexpr float StoneHoldForce = 1.5f;  // hold factor of stone joints
     static constexpr float WoodHoldForce = 0.5f;   // hold factor of wood joints

@@ -1,13 +1,17 @@
 // Contact and trigger messages, first-step contacts of blocks placed face to face, and a welded
 // stack that must stand, on a real Bullet world through the scene loop.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/data/mesh.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_objects.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -286,6 +290,101 @@ TEST_F(PhysicsWorldTest, WeldedStackOfBlocksStandsStillAndSleeps) {
         EXPECT_EQ(eng::FixedJoint::broken_count(), broken);
         EXPECT_GT(eng::PhysicsWorld::of(scene()).joint_count(), static_cast<int>(blocks.size()));
         EXPECT_EQ(awake, 0);
+    }
+}
+
+// Whatever falls below the world's floor leaves with its object; static objects and bodies above
+// it stay. A floor that is not a number is refused with a message.
+TEST_F(PhysicsWorldTest, BodiesBelowTheFloorAreRemoved) {
+    struct Case {
+        float floor;  // NaN: refused, the default stays
+        float start;  // height the ball falls from
+        bool removed;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{-100, -95, true}, Case{-100, -80, false}, Case{-20, -10, true}, Case{nan, -95, true}}) {
+        SCOPED_TRACE(c.floor);
+        new_scene();
+        eng::PhysicsWorld& world = eng::PhysicsWorld::of(scene());
+        test::LogRecorder log;
+        world.set_floor(c.floor);
+        EXPECT_EQ(log.lines.size(), std::isnan(c.floor) ? 1u : 0u);
+        EXPECT_EQ(world.floor(), std::isnan(c.floor) ? -100 : c.floor);
+        eng::Ref<Object> ball(test::make_sphere(scene(), vec3(0, c.start, 0), 0.2f, 1));
+        eng::Ref<Object> wall(test::make_box(scene(), vec3(5, world.floor() - 10, 0), vec3(1), 0, "Wall"));
+        run_game_seconds(1.5);
+        EXPECT_EQ(!ball, c.removed);
+        EXPECT_TRUE(wall);
+    }
+}
+
+// Turns its box about the vertical now and then while it is awake, as a piece of debris rocking
+// on an edge does.
+class Rocker final : public eng::Component {
+public:
+    float spin = 0;
+    int every = 1;  // steps
+    int steps = 0;
+    void FixedUpdate() override {
+        auto* body = get_component<Rigidbody>();
+        if (!body->is_sleeping() && steps++ % every == 0) body->set_angular_velocity(vec3(0, spin, 0));
+    }
+};
+
+// A row of boxes touching each other is one island. When one of them keeps rocking a little, the
+// rest still sleep, and it with them; one that visibly moves keeps them all awake.
+TEST_F(PhysicsWorldTest, AnIslandSleepsThoughOneBodyRocksALittle) {
+    struct Case {
+        float spin;  // rad/s; the threshold is 0.15
+        int every;   // steps of 0.02 s
+        bool sleeps;
+    };
+    for (const Case& c : {Case{0.2f, 20, true}, Case{10.f, 1, false}}) {
+        SCOPED_TRACE(c.spin);
+        new_scene();
+        test::make_ground(scene());
+        std::vector<Object*> row;
+        for (int i = 0; i < 12; ++i) row.push_back(test::make_box(scene(), vec3(i * 1.001f, 0.5f, 0), vec3(1), 1));
+        auto* rocker = row[5]->add_component<Rocker>();
+        rocker->spin = c.spin;
+        rocker->every = c.every;
+        run_physics_steps(25);
+        bool all_asleep = false;
+        for (int i = 0; i < 250 && !all_asleep; ++i) {
+            run_physics_steps(1);
+            all_asleep = true;
+            for (Object* o : row) all_asleep = all_asleep && o->get_component<Rigidbody>()->is_sleeping();
+        }
+        EXPECT_EQ(all_asleep, c.sleeps);
+    }
+}
+
+// A small hull is debris: it sleeps while drifting at a speed that keeps a block, or a big hull,
+// awake.
+TEST_F(PhysicsWorldTest, DebrisSleepsAtSpeedsThatKeepOtherBodiesAwake) {
+    struct Case {
+        bool hull;
+        float size;
+        bool sleeps;
+    };
+    for (const Case& c : {Case{true, 0.3f, true}, Case{false, 0.3f, false}, Case{true, 1.f, false}}) {
+        SCOPED_TRACE(std::string(c.hull ? "hull " : "box ") + std::to_string(c.size));
+        new_scene();
+        Object* o = scene().create_object("Piece");
+        o->transform().set_position(vec3(0, 10, 0));
+        o->transform().set_local_scale(vec3(c.size));
+        if (c.hull) {
+            auto* mc = o->add_component<eng::MeshCollider>();
+            mc->set_shared_mesh(eng::load_mesh("builtin:cube"));
+            mc->set_convex(true);
+        } else {
+            o->add_component<eng::BoxCollider>();
+        }
+        auto* body = o->add_component<Rigidbody>();
+        body->set_use_gravity(false);
+        body->set_velocity(vec3(0.2f, 0, 0));  // m/s, for ever: nothing slows it; thresholds 0.12 and 0.3
+        run_game_seconds(2);
+        EXPECT_EQ(o->get_component<Rigidbody>()->is_sleeping(), c.sleeps);
     }
 }
 

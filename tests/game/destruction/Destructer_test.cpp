@@ -351,4 +351,47 @@ TEST_F(Block, AHugeFragmentSetPathIsALoadError) {
     }
 }
 
+// Past half the live-fragment budget a block breaks into its coarsest set, and into one dust puff
+// when that would go past the budget; below half the detail level's set is used as before.
+TEST_F(Block, TheDebrisBudgetCoarsensThenDustsWhatWouldNotFit) {
+    struct Case {
+        int budget;
+        int already_live;  // fragments of an earlier block
+        size_t pieces;     // of the second block
+        int puffs;
+    };
+    for (const Case& c : {Case{100, 6, 6, 0}, Case{24, 6, 6, 0}, Case{23, 6, 2, 0}, Case{8, 6, 2, 0}, Case{7, 6, 0, 1}}) {
+        new_scene();
+        eng::Object* dust = engine().templates().create("Dust");
+        scenesettings* s = settings();
+        s->dust = {nullptr, dust, nullptr};
+        scenesettings::type = 2;  // record 1 of three: six pieces; record 0: two
+        scenesettings::debris_budget = c.budget;
+        eng::Object* fine = fragment_template(6, 0.15f);
+        eng::Object* coarse = fragment_template(2, 0.4f);
+        eng::Object* first = block("First", eng::vec3(-5, 5, 0), 0);
+        eng::Object* second = block("Second", eng::vec3(5, 5, 0), 0);
+        for (eng::Object* b : {first, second}) {
+            give_records(b, 3, fine);
+            b->get_component<Destructer>()->debs[0] = game::Debrie{{game::FragmentTemplate(coarse)}};
+        }
+        run_frames(1);
+        scenesettings::debris_budget = 100;
+        first->get_component<Destructer>()->Dead(false);
+        ASSERT_EQ(live_fragments().size(), static_cast<size_t>(c.already_live));
+        scenesettings::debris_budget = c.budget;
+        second->get_component<Destructer>()->Dead(false);
+        const std::string at = "budget " + std::to_string(c.budget);
+        EXPECT_TRUE(second->destroy_pending()) << at;
+        EXPECT_EQ(live_fragments().size() - static_cast<size_t>(c.already_live), c.pieces) << at;
+        int puffs = 0;
+        for (eng::Object* o : scene().objects())
+            if (o->name() == "Dust") {
+                ++puffs;
+                EXPECT_NEAR(o->transform().position().x, 5, 1e-5) << at;
+            }
+        EXPECT_EQ(puffs, c.puffs) << at;
+    }
+}
+
 }  // namespace

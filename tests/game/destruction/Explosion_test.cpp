@@ -118,6 +118,35 @@ TEST_F(Blast, BlocksInsideTheRadiusBreakAndTheirFragmentsAreThrown) {
     for (eng::Object* p : pieces) EXPECT_GT(p->transform().position().x, 1.2f) << p->name();
 }
 
+// Pieces of a block the blast breaks are inside it: they do not weld to each other in the next
+// step, as the pieces of a block broken by an impact do.
+TEST_F(Blast, PiecesOfABlastedBlockDoNotJoin) {
+    for (bool blast : {true, false}) {
+        new_scene();
+        settings(true, false);
+        ground();
+        eng::Object* b = block("B", eng::vec3(1, 0.5f, 0), 0);
+        give_records(b, 3, fragment_template(3));
+        run_game_seconds(0.3);
+        if (blast) {
+            explosion(eng::vec3(0, 0.5f, 0), 1, 4, 0.5f, 0.001f);
+            run_frames(2);  // the second frame reaches the block
+        } else {
+            b->get_component<game::Destructer>()->Dead(false);
+        }
+        const auto pieces = live_fragments();
+        ASSERT_EQ(pieces.size(), 3u);
+        run_frames(2);
+        size_t joints = 0;
+        for (eng::Object* p : pieces) {
+            EXPECT_EQ(p->get_component<DebrieSet>()->cancolid, !blast) << p->name();
+            for (const auto& c : p->components()) joints += dynamic_cast<eng::FixedJoint*>(c.get()) != nullptr;
+        }
+        if (blast) EXPECT_EQ(joints, 0u);
+        else EXPECT_GT(joints, 0u);
+    }
+}
+
 TEST_F(Blast, RemovalTableFollowsTheRetentionSetting) {
     for (int d : {10, 0}) {
         new_scene();

@@ -24,6 +24,7 @@ void reset_settings_record() {
     scenesettings::MastV = 1;
     scenesettings::FOV = 60;
     scenesettings::Scat = 10;
+    scenesettings::debris_budget = 1000;
 }
 
 }  // namespace test
