@@ -13,6 +13,7 @@
 #include "game/weapons/SLite.h"
 #include "game/weapons/Shoot.h"
 #include "game/weapons/ToolExpl.h"
+#include "game/weapons/ChargePreview.h"
 #include "game/weapons/Weaponer.h"
 
 namespace game {
@@ -28,6 +29,7 @@ void register_weapons() {
     RUBBLE_REGISTER(Extrashoot);
     RUBBLE_REGISTER(RemoveAfter);
     RUBBLE_REGISTER(Weaponer);
+    RUBBLE_REGISTER(ChargePreview);
     eng::add_dump_section([](nlohmann::json& d) {
         auto& w = d["weapons"];
         w["launcher"] = SLite::SL != nullptr;

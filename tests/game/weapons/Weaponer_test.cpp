@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/input/control_scheme.h"
 #include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/services/store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -15,6 +16,7 @@
 #include "game/ui/PauseMenu.h"
 #include "game/ui/Pausepress.h"
 #include "game/weapons/Charge.h"
+#include "game/weapons/ChargePreview.h"
 #include "game/weapons/SLite.h"
 #include "game/weapons/Weaponer.h"
 #include "game/weapons/custom_charge.h"
@@ -258,6 +260,44 @@ TEST_F(WeaponMenu, RefusedStoredValuesFallBackToTheirDefaults) {
     EXPECT_EQ(field(2).text(), "0.75");
     EXPECT_TRUE(w().shootTgl->is_on());
     EXPECT_TRUE(log.contains("CusRadius"));
+}
+
+}  // namespace
+
+namespace {
+
+game::ChargePreview* preview(eng::Scene& s) {
+    return s.find_path("/Weapon menu/Custom charge preview")->get_component<game::ChargePreview>();
+}
+
+TEST_F(WeaponMenu, ThePreviewSphereShowsTheCustomBlastWhereTheViewPoints) {
+    start();
+    game::ChargePreview* p = preview(scene());
+    run_frames(1);
+    EXPECT_FALSE(p->showing()) << "the light rocket is equipped";
+    w().Changer();
+    w().SetPack(Weaponer::kCustomPack);
+    type(1, "3");
+    run_frames(1);
+    ASSERT_TRUE(p->showing());
+    EXPECT_FLOAT_EQ(p->transform().local_scale().x, 6) << "a sphere of the typed radius";
+    const auto* r = p->get_component<eng::MeshRenderer>();
+    ASSERT_TRUE(r->sharedMaterial()->transparent);
+    const eng::vec4 blast = r->sharedMaterial()->color;
+    EXPECT_LT(blast.a, 1);
+    type(0, "-50");
+    run_frames(1);
+    EXPECT_NE(r->sharedMaterial()->color, blast) << "a pull has a colour of its own";
+    w().SetPack(0);
+    run_frames(1);
+    EXPECT_FALSE(p->showing()) << "another pack is open";
+    w().SetPack(Weaponer::kCustomPack);
+    w().EquipWeapon();
+    w().GoPlay();
+    run_frames(1);
+    EXPECT_TRUE(p->showing()) << "the custom charge is equipped and aimed";
+    // Where the view's ray meets the house or the ground, in front of the player.
+    EXPECT_GT(p->transform().position().z, -16);
 }
 
 }  // namespace
