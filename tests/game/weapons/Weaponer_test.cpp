@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/input/control_scheme.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/store.h"
 #include "engine/ui/rect_transform.h"
@@ -20,6 +21,7 @@
 #include "game/weapons/SLite.h"
 #include "game/weapons/Weaponer.h"
 #include "game/weapons/custom_charge.h"
+#include "game/weapons/weapon_choice.h"
 #include "tests/support/case_name.h"
 #include "tests/support/game/game_scene_fixture.h"
 #include "tests/support/game/settings_record.h"
@@ -299,5 +301,89 @@ TEST_F(WeaponMenu, ThePreviewSphereShowsTheCustomBlastWhereTheViewPoints) {
     // Where the view's ray meets the house or the ground, in front of the player.
     EXPECT_GT(p->transform().position().z, -16);
 }
+
+}  // namespace
+
+namespace {
+
+class DesktopGunFromPacks : public WeaponMenu {
+protected:
+    void press(const char* key) {
+        engine().input().key_event(key, true);
+        run_frames(1);
+        engine().input().key_event(key, false);
+        run_frames(1);
+    }
+    void click(eng::MouseButton button) {
+        engine().input().mouse_button_event(button, true);
+        run_frames(1);
+        engine().input().mouse_button_event(button, false);
+        run_frames(1);
+    }
+    int named(const std::string& name) {
+        int n = 0;
+        for (eng::Object* o : scene().objects())
+            if (o->name() == name && !o->destroy_pending()) ++n;
+        return n;
+    }
+};
+
+TEST_F(DesktopGunFromPacks, KeysAndTheWheelStepThroughTheEquippedPack) {
+    start(eng::ControlScheme::Desktop);
+    EXPECT_EQ(w().equipped()->name(), "Rocket light");
+    press("2");
+    EXPECT_EQ(w().equipped()->name(), "Rocket heavy");
+    engine().input().wheel_event(1);
+    run_frames(1);
+    EXPECT_EQ(w().equipped()->name(), "Grenade small");
+    w().Changer();
+    w().SetPack(2);
+    w().SetWeapon(0);
+    w().GoPlay();
+    press("3");
+    EXPECT_EQ(w().equipped()->name(), "Tool explosion") << "the keys choose in the pack now equipped";
+    press("4");
+    EXPECT_EQ(w().equipped()->name(), "Tool explosion") << "no fourth weapon in this pack";
+    engine().input().wheel_event(1);
+    run_frames(1);
+    EXPECT_EQ(w().equipped()->name(), "Ball small") << "the wheel wraps";
+}
+
+TEST_F(DesktopGunFromPacks, APlacedChargeGoesWhereTheViewPointsAndTheMiddleButtonSetsItOff) {
+    start(eng::ControlScheme::Desktop);
+    eng::time().set_scale(1);
+    w().Changer();
+    w().SetPack(1);
+    w().SetWeapon(0);
+    w().GoPlay();
+    click(eng::MouseButton::Left);
+    ASSERT_EQ(named("Charge small"), 1);
+    eng::Object* charge = nullptr;
+    for (eng::Object* o : scene().objects())
+        if (o->name() == "Charge small") charge = o;
+    EXPECT_GT(charge->transform().position().z, -15) << "on the house or the ground ahead, not at the gun";
+    EXPECT_FALSE(charge->get_component<eng::Rigidbody>());
+    click(eng::MouseButton::Middle);
+    EXPECT_EQ(named("Charge small"), 0);
+}
+
+struct Wheel {
+    const char* name;
+    int index;
+    float wheel;
+    int count;
+    int expected;
+};
+void PrintTo(const Wheel& c, std::ostream* os) { *os << c.name; }
+class WheelInPack : public ::testing::TestWithParam<Wheel> {};
+TEST_P(WheelInPack, StepsAndWraps) {
+    const Wheel& c = GetParam();
+    EXPECT_EQ(game::wheel_in_pack(c.index, c.wheel, c.count), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Steps, WheelInPack,
+                         ::testing::Values(Wheel{"up one", 1, 1, 5, 2}, Wheel{"up from the last wraps", 4, 0.5f, 5, 0},
+                                           Wheel{"down from the first wraps", 0, -1, 3, 2},
+                                           Wheel{"no turn stays", 2, 0, 5, 2}, Wheel{"an empty pack stays", 0, 1, 0, 0}),
+                         [](const ::testing::TestParamInfo<Wheel>& tp) { return test::case_name(tp.param.name); });
 
 }  // namespace
