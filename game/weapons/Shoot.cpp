@@ -97,6 +97,8 @@ void Shoot::Update() {
         eng::log_warning(object()->path() + ": Shoot.Zoom " + text + " is not a number from 0.01 up; 1 is used");
         Zoom = 1;
     }
+    // Clicks on the open weapon menu are meant for it, not for the gun.
+    if (Weaponer::W && Weaponer::W->inuse) return;
     const eng::Input& in = eng::engine().input();
     const double now = eng::time().frame_game();
     eng::Camera* view = cam.get();
@@ -170,7 +172,6 @@ void Shoot::show_models() {
 
 void Shoot::choose_from_pack(const eng::Input& in) {
     Weaponer& w = *Weaponer::W;
-    if (w.inuse) return;
     if (const int key = number_weapon(in, 0); key > 0) w.choose_in_pack(key - 1);
     const float wheel = in.GetAxis("Mouse ScrollWheel");
     if (wheel != 0) w.choose_in_pack(wheel_in_pack(w.equipped_weapon(), wheel, w.equipped_pack_size()));

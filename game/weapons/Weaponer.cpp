@@ -151,6 +151,11 @@ void Weaponer::choose_in_pack(int wp) {
 }
 
 void Weaponer::Changer() {
+    // Opened twice, the held speed would become the stopped one.
+    if (inuse) {
+        SetPack(cpack);
+        return;
+    }
     PauseMenu* pm = PauseMenu::PM;
     if (pm) pm->gams = SS::rate;
     SS::rate = 0;

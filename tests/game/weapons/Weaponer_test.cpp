@@ -367,6 +367,18 @@ TEST_F(DesktopGunFromPacks, APlacedChargeGoesWhereTheViewPointsAndTheMiddleButto
     EXPECT_EQ(named("Charge small"), 0);
 }
 
+TEST_F(DesktopGunFromPacks, ClicksOnTheOpenMenuDoNotFireAndOpeningTwiceKeepsTheSpeed) {
+    start(eng::ControlScheme::Desktop);
+    w().Changer();
+    w().Changer();
+    click(eng::MouseButton::Left);
+    EXPECT_EQ(named("Rocket light"), 0);
+    w().GoPlay();
+    EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
+    click(eng::MouseButton::Left);
+    EXPECT_GT(named("Rocket light"), 0) << "the same click fires once the menu is closed";
+}
+
 struct Wheel {
     const char* name;
     int index;
