@@ -160,6 +160,8 @@ template <class V, class Al>
 nlohmann::json write_value(const std::vector<V, Al>& v);
 template <class V, class Al>
 void remap_value(std::vector<V, Al>& v, const Remap& r);
+// Arrays of flags hold no references (and their elements are not addressable).
+inline void remap_value(std::vector<bool>&, const Remap&) {}
 
 // Records with their own static describe() (nested structs such as fragment-set records).
 template <class S>

@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.h"
 #include "game/ui/HUDController.h"
 #include "game/weapons/Shoot.h"
+#include "game/weapons/Weaponer.h"
 
 namespace game {
 
@@ -46,13 +47,23 @@ const char* DesktopHUD::weapon_name(int weapon) {
     }
 }
 
+std::string DesktopHUD::weapon_line(const Shoot& g) {
+    // With a weapon menu the gun fires what it equipped: its key in the pack and its name.
+    if (const Weaponer* w = Weaponer::W; w && w->equipped()) {
+        const std::string& name = w->equipped()->name();
+        if (w->equipped_pack() == Weaponer::kCustomPack) return name;
+        return std::to_string(w->equipped_weapon() + 1) + "  " + name;
+    }
+    return std::to_string(g.weapon) + "  " + weapon_name(g.weapon);
+}
+
 void DesktopHUD::Update() {
     if (!toggleKey.empty() && eng::engine().input().GetKeyDown(toggleKey)) {
         shown_ = !shown_;
         if (HUDController* h = hud.get()) h->HUDstat(shown_);
     }
     if (const Shoot* g = gun.get()) {
-        if (eng::Text* t = weaponText.get()) t->text = std::to_string(g->weapon) + "  " + weapon_name(g->weapon);
+        if (eng::Text* t = weaponText.get()) t->text = weapon_line(*g);
         const double left = std::max(g->next_shot_time() - eng::time().frame_game(), 0.0);
         const double span = g->reload_span();
         if (eng::Text* t = reloadText.get()) t->text = left > 0 ? formatted("Reloading %.1f s", left) : "Ready";

@@ -34,6 +34,8 @@ public:
     bool shown() const { return shown_; }
     // What the HUD calls weapon 1 to 4 of the desktop gun.
     static const char* weapon_name(int weapon);
+    // The weapon readout: the menu's equipped weapon when the level has a menu, else the gun's own.
+    static std::string weapon_line(const Shoot& g);
 
     static void describe(eng::Describe<DesktopHUD>& d);
 

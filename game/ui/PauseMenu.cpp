@@ -32,6 +32,7 @@
 #include "game/ui/store_page.h"
 #include "game/weapons/SLite.h"
 #include "game/weapons/Shoot.h"
+#include "game/weapons/Weaponer.h"
 
 namespace game {
 
@@ -541,9 +542,9 @@ void PauseMenu::Weaponry() {
     pm_show(graph, false);
     pm_show(game, false);
     pm_show(help, false);
-    eng::Object* p = Player.get();
     Contine();
-    pm_call_named(p, "Weaponer", "Changer");
+    // Opening takes the speed just restored as the one to resume at.
+    if (Weaponer* w = Weaponer::W) w->Changer();
 }
 
 void PauseMenu::Maps() {

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "game/ui/PauseMenu.h"
+#include "game/weapons/Weaponer.h"
 
 namespace game {
 
@@ -43,6 +44,12 @@ void Pausepress::LateUpdate() {
     if (!eng::engine().input().cancel_down()) return;
     // An Escape that closed an option list or ended an edit is spent.
     if (eng::EventSystem::of(object()->scene()).cancel_used()) return;
+    // The weapon menu, opened from this one, is closed first: it holds the game still too.
+    if (Weaponer* w = Weaponer::W; w && w->inuse) {
+        w->GoPlay();
+        paused = false;
+        return;
+    }
     const eng::Object* m = menu.get();
     const bool shown = m && m->active_self();
     // A question on screen is answered "no" first; the menu stays open behind it.

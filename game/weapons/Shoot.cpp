@@ -19,6 +19,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/settings/scenesettings.h"
+#include "game/weapons/Charge.h"
+#include "game/weapons/Lrocket.h"
+#include "game/weapons/Weaponer.h"
 #include "game/weapons/grenade_push.h"
 #include "game/weapons/scatter.h"
 #include "game/weapons/weapon_choice.h"
@@ -94,6 +97,8 @@ void Shoot::Update() {
         eng::log_warning(object()->path() + ": Shoot.Zoom " + text + " is not a number from 0.01 up; 1 is used");
         Zoom = 1;
     }
+    // Clicks on the open weapon menu are meant for it, not for the gun.
+    if (Weaponer::W && Weaponer::W->inuse) return;
     const eng::Input& in = eng::engine().input();
     const double now = eng::time().frame_game();
     eng::Camera* view = cam.get();
@@ -125,8 +130,13 @@ void Shoot::Update() {
         }
     }
 
-    weapon = wheel_weapon(weapon, in.GetAxis("Mouse ScrollWheel"));
-    weapon = number_weapon(in, weapon);
+    if (Weaponer::W) {
+        choose_from_pack(in);
+        if (in.GetMouseButtonDown(2)) set_off_charges();
+    } else {
+        weapon = wheel_weapon(weapon, in.GetAxis("Mouse ScrollWheel"));
+        weapon = number_weapon(in, weapon);
+    }
     show_models();
 
     if (in.GetMouseButton(0) && now > next) {
@@ -160,12 +170,61 @@ void Shoot::show_models() {
     show(BG, weapon == 4);
 }
 
+void Shoot::choose_from_pack(const eng::Input& in) {
+    Weaponer& w = *Weaponer::W;
+    if (const int key = number_weapon(in, 0); key > 0) w.choose_in_pack(key - 1);
+    const float wheel = in.GetAxis("Mouse ScrollWheel");
+    if (wheel != 0) w.choose_in_pack(wheel_in_pack(w.equipped_weapon(), wheel, w.equipped_pack_size()));
+    // The gun's models and reload follow the kind of weapon: the rocket launcher for anything with
+    // a motor, the grenade launcher's own grenades, else the small grenade's.
+    const eng::Object* t = w.equipped();
+    if (!t) return;
+    if (t == rocketST.get() || t->get_component<Lrocket>()) weapon = 1;
+    else if (t == granadeST.get()) weapon = 3;
+    else if (t == granadeB.get()) weapon = 4;
+    else weapon = 2;
+}
+
+void Shoot::fire_from_pack(eng::Object& t, const eng::quat& rot) {
+    eng::Scene& s = scene();
+    if (!Weaponer::W->equipped_launched()) {
+        eng::Camera* view = cam.get();
+        const eng::Transform& from = view ? view->transform() : transform();
+        eng::RaycastHit hit;
+        if (eng::Physics::Raycast(from.position(), from.forward(), 1000, hit))
+            s.instantiate(t, hit.point, transform().rotation());
+        return;
+    }
+    const bool motor = t.get_component<Lrocket>() != nullptr;
+    const eng::Ref<eng::Object>& muzzle = motor ? rockend : GRSP;
+    if (!muzzle) return;
+    eng::Object* o = s.instantiate(t, muzzle->transform().position(), rot);
+    grace_.launched(*o, *object());
+    // Grenades are thrown; rockets fly on their motor and balls push themselves.
+    if (!motor && o->get_component<Charge>())
+        if (auto* body = o->get_component<eng::Rigidbody>()) body->AddForce(grenade_push(o->transform().forward()));
+}
+
+void Shoot::set_off_charges() {
+    for (eng::Object* o : scene().find_all_with_tag("Rocket"))
+        if (auto* c = o->get_component<Charge>(); c && !o->get_component<eng::Rigidbody>()) c->Dead();
+}
+
 void Shoot::MShoot() {
     const double now = eng::time().frame_game();
     const eng::quat rot = scattered(transform().rotation(), scat);
     reload_span_ = reload_factor(weapon) * scenesettings::reloadmultiply;
     next = now + reload_span_;
     eng::Scene& s = scene();
+    if (Weaponer* w = Weaponer::W; w && w->equipped()) {
+        if (weapon == 1 && rocketL)
+            if (auto* anim = rocketL->get_component<eng::Animator>()) anim->SetTrigger("Shoot");
+        fire_from_pack(*w->equipped(), rot);
+        const size_t sound = weapon == 1 ? 0 : 1;
+        if (sound < shotAU.size() && shotAU[sound])
+            s.instantiate(*shotAU[sound], transform().position(), transform().rotation());
+        return;
+    }
     const size_t sound = weapon == 1 ? 0 : 1;
     if (weapon == 1) {
         if (rocketL)

@@ -6,9 +6,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/weapons/launch_grace.h"
 
 namespace eng {
+class Input;
 class Object;
 class Camera;
 class FirstPersonController;
@@ -64,6 +66,12 @@ public:
 private:
     // Fires the selected weapon once.
     void MShoot();
+    // In a level with a weapon menu: the keys and the wheel step through the equipped pack, and
+    // the gun fires (or places where the view points) what the menu equipped.
+    void choose_from_pack(const eng::Input& in);
+    void fire_from_pack(eng::Object& weapon_template, const eng::quat& rot);
+    // Sets off every placed charge (the middle button).
+    void set_off_charges();
     eng::FirstPersonController* controller() const;
     void show_models();
     static void show(const eng::Ref<eng::Object>& o, bool on);

@@ -12,4 +12,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Baller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shoot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Extrashoot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/custom_charge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Weaponer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChargePreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_weapons.cpp)

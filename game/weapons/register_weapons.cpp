@@ -13,6 +13,8 @@
 #include "game/weapons/SLite.h"
 #include "game/weapons/Shoot.h"
 #include "game/weapons/ToolExpl.h"
+#include "game/weapons/ChargePreview.h"
+#include "game/weapons/Weaponer.h"
 
 namespace game {
 
@@ -26,6 +28,8 @@ void register_weapons() {
     RUBBLE_REGISTER(Shoot);
     RUBBLE_REGISTER(Extrashoot);
     RUBBLE_REGISTER(RemoveAfter);
+    RUBBLE_REGISTER(Weaponer);
+    RUBBLE_REGISTER(ChargePreview);
     eng::add_dump_section([](nlohmann::json& d) {
         auto& w = d["weapons"];
         w["launcher"] = SLite::SL != nullptr;
@@ -38,6 +42,15 @@ void register_weapons() {
             for (eng::Object* o : eng::scene().objects())
                 if (auto* c = o->get_component<Charge>(); c && c->armed()) ++armed;
         w["armedCharges"] = armed;
+        if (Weaponer* m = Weaponer::W) {
+            auto& menu = w["menu"];
+            menu["open"] = m->inuse;
+            menu["shownPack"] = m->shown_pack();
+            menu["equippedPack"] = m->equipped_pack();
+            menu["equippedWeapon"] = m->equipped_weapon();
+            menu["equipped"] = m->equipped() ? m->equipped()->name() : "";
+            menu["custom"] = {m->custom_stats()[0], m->custom_stats()[1], m->custom_stats()[2]};
+        }
     });
 }
 

@@ -12,6 +12,12 @@ int wheel_weapon(int weapon, float wheel) {
     return weapon;
 }
 
+int wheel_in_pack(int index, float wheel, int count) {
+    if (count <= 0 || wheel == 0) return index;
+    const int step = wheel > 0 ? 1 : -1;
+    return ((index + step) % count + count) % count;
+}
+
 int number_weapon(const eng::Input& input, int weapon) {
     // Tested in order, so the highest held button wins.
     for (int i = 1; i <= kGunWeapons; ++i)

@@ -255,15 +255,16 @@ TEST_F(PauseMenuLevel, EscapeAnswersAQuestionNoBeforeItClosesTheMenu) {
     }
 }
 
-TEST_F(PauseMenuLevel, LeavingThroughTheWeaponEntryKeepsTheCancelFlagForOnePress) {
+TEST_F(PauseMenuLevel, LeavingThroughTheWeaponEntryOpensTheWeaponMenuWhichEscapeCloses) {
     start(ControlScheme::Desktop);
     escape();
     pm()->Weaponry();
     EXPECT_FALSE(open());
-    EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
+    EXPECT_EQ(eng::time().scale(), 0) << "the weapon menu holds the game";
     EXPECT_TRUE(press()->paused);
     escape();
-    EXPECT_FALSE(open()) << "this press only clears the flag";
+    EXPECT_FALSE(open()) << "this press closes the weapon menu";
+    EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
     EXPECT_FALSE(press()->paused);
     escape();
     EXPECT_TRUE(open());

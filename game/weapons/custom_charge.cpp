@@ -1,0 +1,65 @@
+#include "game/weapons/custom_charge.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace game {
+
+std::optional<float> read_custom_value(const std::string& typed) {
+    std::string text = typed;
+    for (char& c : text)
+        if (c == ',') c = '.';
+    float v = 0;
+    const char* end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, v);
+    // Any text that does not read as a whole number reads as 0, which every stat refuses.
+    if (res.ec == std::errc::result_out_of_range) return std::nullopt;
+    if (res.ec != std::errc() || res.ptr != end) v = 0;
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool custom_value_accepted(CustomStat which, float value) {
+    if (!std::isfinite(value)) return false;
+    return which == CustomStat::Power ? value != 0 : value > 0;
+}
+
+std::array<float, 3> suggest_values(float p, float r, float d, bool power_typed) {
+    std::array<float, 3> s{};
+    if (p > 0) {
+        s[0] = 10 * r * r / d;
+        const float b = power_typed ? p : s[0];
+        s[1] = std::sqrt(b / 20);
+        s[2] = std::sqrt(std::sqrt(b * s[1]) / 150);
+    } else {
+        s[0] = -r / d;
+        const float b = power_typed ? p : s[0];
+        s[1] = std::sqrt(-5 * b);
+        s[2] = -b / std::sqrt(r / 15);
+    }
+    return s;
+}
+
+std::string float_text(float v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string one_decimal_text(float v) {
+    if (!std::isfinite(v)) return float_text(v);
+    const long long whole = static_cast<long long>(v);
+    const long long tenth = std::llabs(static_cast<long long>(v * 10) % 10);
+    std::string out = std::to_string(whole);
+    // A value between -1 and 0 has no sign in its whole part.
+    if (v < 0 && whole == 0) out = "-" + out;
+    return out + "." + std::to_string(tenth);
+}
+
+int custom_preset(float power, float radius) {
+    if (!(power > 0)) return 0;
+    return radius < 2.5f ? 1 : 2;
+}
+
+}  // namespace game
