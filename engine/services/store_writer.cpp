@@ -50,6 +50,16 @@ int commit_batch(sqlite3* db, const std::vector<PendingWrite>& batch, std::strin
     return rc;
 }
 
+// Opens the writer's connection; SQLITE_OK, or the failing code with `db` left for its message.
+int open_for_writing(const std::string& database, sqlite3*& db) {
+    int rc = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The wait comes first: the pragma below may already need the lock another program holds.
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, lock_wait_ms);
+    // Synchronous is per connection: these commits must survive a power cut as the others do.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 }  // namespace
 
 StoreWriter::StoreWriter(std::string database) : database_(std::move(database)) {
@@ -104,11 +114,17 @@ std::size_t StoreWriter::finish(std::chrono::milliseconds limit) {
 
 void StoreWriter::run() {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(database_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    // Synchronous is per connection: these commits must survive a power cut as the others do.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, lock_wait_ms);
+    int rc = open_for_writing(database_, db);
     std::unique_lock lock(mutex_);
+    // The writer starts because another program holds the lock: opening may meet it too, so it
+    // is tried again until the lock frees or the shutdown deadline passes.
+    while (is_locked(rc) && !(stopping_ && std::chrono::steady_clock::now() >= deadline_)) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        lock.unlock();
+        rc = open_for_writing(database_, db);
+        lock.lock();
+    }
     if (rc != SQLITE_OK) {
         errors_.push_back(std::string("cannot open it to save: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
