@@ -1,5 +1,7 @@
 #include "game/maps/Mapper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -19,6 +21,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/services/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
 #include "engine/ui/widgets.h"
 #include "game/destruction/TerrainController.h"
@@ -36,14 +40,12 @@ namespace {
 using SS = scenesettings;
 
 const eng::vec3 kMapOrigin{0, 10, 0};
-// Share of the screen height under the viewer's bar (340 of 1080 canvas units).
-constexpr float kBarShare = 0.31f;
 
 void mp_show(const eng::Ref<eng::Object>& o, bool on) {
     if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
 }
 
-eng::Object* mp_find_named(eng::Object* root, const std::string& name) {
+eng::Object* mp_find_named(const eng::Object* root, const std::string& name) {
     if (!root) return nullptr;
     for (eng::Transform* t : root->transform().children()) {
         if (t->object()->name() == name) return t->object();
@@ -281,19 +283,27 @@ void Mapper::aim_preview() {
     if (lo.x > hi.x) lo = hi = kMapOrigin;
     const eng::vec3 centre = (lo + hi) * 0.5f;
     const float radius = glm::length(hi - lo) * 0.5f + 2;
+    const float across = glm::length(eng::vec2(hi.x - lo.x, hi.z - lo.z)) * 0.5f + 2;
     float fov = 60;
     if (const eng::Camera* c = cam_obj->get_component<eng::Camera>()) fov = c->fieldOfView;
     const glm::ivec2 screen = eng::engine().view().screen;
     const float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.f;
-    const float half_v = glm::radians(fov) * 0.5f;
-    const float half_h = std::atan(std::tan(half_v) * aspect);
     // The viewer's bar covers the lower part of the screen: fit the map into the rest and
     // tilt the view down so that the map sits in the middle of what is left.
-    const float open = 1 - kBarShare;
-    const float half_open = std::atan(std::tan(half_v) * open);
-    const float dist = radius / std::sin(std::min(half_open, half_h));
+    float bar = 0;
+    if (const eng::Object* panel = MapUI.get()) {
+        const eng::Canvas* canvas = panel->get_component<eng::Canvas>();
+        const eng::Object* strip = mp_find_named(panel, "Bar");
+        const eng::RectTransform* r = strip ? strip->get_component<eng::RectTransform>() : nullptr;
+        if (canvas && r && screen.y > 0) bar = r->sizeDelta.y * canvas->scale_factor() / static_cast<float>(screen.y);
+    }
+    bar = std::clamp(bar, 0.f, 0.6f);
+    const float half_v = glm::radians(fov) * 0.5f;
+    const float half_h = std::atan(std::tan(half_v) * aspect);
+    const float half_open = std::atan(std::tan(half_v) * (1 - bar));
+    const float dist = std::max(radius / std::sin(half_open), across / std::sin(half_h));
     const eng::vec3 dir = glm::normalize(eng::vec3(0.35f, 0.45f, -1));
-    const float tilt = glm::degrees(std::atan(std::tan(half_v) * kBarShare));
+    const float tilt = glm::degrees(std::atan(std::tan(half_v) * bar));
     cam_obj->transform().set_position(centre + dir * dist);
     cam_obj->transform().set_rotation(eng::look_rotation(-dir) * eng::euler(tilt, 0, 0));
 }
@@ -394,6 +404,8 @@ void Mapper::SetTerrainTo(int ternum) {
     if (lastTer >= 0 && lastTer < static_cast<int>(terrainsObj.size()))
         mp_show(terrainsObj[static_cast<size_t>(lastTer)], false);
     lastTer = ternum;
+    // Called from elsewhere than the list, the list still shows the terrain in use.
+    if (eng::Dropdown* dd = terrainTypeDD.get()) dd->set_value_without_notify(ternum);
     mp_show(backBut, ternum == playTer);
     const eng::Object* t = terrainsObj[static_cast<size_t>(ternum)].get();
     tc = t ? t->get_component<TerrainController>() : nullptr;
