@@ -128,6 +128,8 @@ void Mapper::Awake() {
     bind_panel();
     M = this;
     if (eng::Dropdown* dd = terrainTypeDD.get()) dd->set_value(eng::engine().store().GetInt("TerrainType", 0));
+    // The first game is played on the chosen terrain, so back is offered there.
+    playTer = lastTer;
 }
 
 void Mapper::OnDestroy() {

@@ -157,6 +157,39 @@ TEST_F(MapLevel, TheViewerTakesTheDesktopPointerAndPlayPutsTheRigBack) {
     EXPECT_NEAR(glm::length(rig->transform().position() - eng::vec3(5, 11, -30)), 0, 0.2f);
 }
 
+TEST_F(MapLevel, TheStoredTerrainTypeChoosesTheTerrainPlayedFirst) {
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        engine().store().SetInt("TerrainType", stored);
+        start();
+        ASSERT_EQ(maps().terrainsObj.size(), 2u);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(maps().terrainsObj[static_cast<size_t>(i)]->active_self(), i == stored);
+        ASSERT_TRUE(maps().tc);
+        EXPECT_EQ(maps().tc->object(), maps().terrainsObj[static_cast<size_t>(stored)].get());
+        maps().MapViewer();
+        maps().SetTerrainTo(1 - stored);
+        maps().SetTerrainTo(stored);
+        EXPECT_TRUE(maps().backBut->active_self()) << "back is offered on the terrain played first";
+    }
+}
+
+TEST_F(MapLevel, OpeningTheViewerClearsChargesAndExplosionsWithEitherRig) {
+    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+        SCOPED_TRACE(eng::control_scheme_name(scheme));
+        start(scheme);
+        std::vector<eng::Ref<eng::Object>> left;
+        for (const char* tag : {"Rocket", "Explosion"}) {
+            eng::Object* o = scene().create_object(tag);
+            o->set_tag(tag);
+            o->transform().set_position({0, 30, 0});
+            left.emplace_back(o);
+        }
+        maps().MapViewer();
+        run_frames(1);
+        for (const auto& o : left) EXPECT_FALSE(o);
+    }
+}
+
 struct StrayCase {
     const char* what;
     const char* tag;
