@@ -3,6 +3,7 @@
 #include "engine/app/register_engine.h"
 #include "game/destruction/register_destruction.h"
 #include "game/editor/register_editor.h"
+#include "game/maps/register_maps.h"
 #include "game/player/register_player.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/register_hud.h"
@@ -21,6 +22,7 @@ void register_game() {
     register_destruction();
     register_weapons();
     register_editor();
+    register_maps();
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "engine/services/store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
+#include "game/maps/Mapper.h"
 #include "game/player/LookRotator.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
@@ -311,7 +312,9 @@ void PauseMenu::Pause() {
     lock_pointer_for_play(false);
     if (eng::Object* q = drpdnQS.get())
         if (auto* d = q->get_component_in_children<eng::Dropdown>(true)) d->set_value(eng::quality().level());
-    gams = SS::rate;
+    // The map viewer runs at its own speed; the speed to resume play at stays the player's.
+    const Mapper* maps = Mapper::M;
+    if (!maps || !maps->inuse) gams = SS::rate;
     SS::rate = 0;
     pm_apply_speed();
     pm_show(Prosettings, false);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the map catalogue and the level boundary.
+void register_maps();
+
+}  // namespace game

@@ -1,0 +1,219 @@
+// The map catalogue in the first level: the catalogue it reads, craters set aside and brought
+// back through the viewer, the pause menu inside the viewer, and the level boundary.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/input/control_scheme.h"
+#include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/services/store.h"
+#include "engine/terrain/terrain.h"
+#include "engine/ui/widgets.h"
+#include "game/destruction/TerrainController.h"
+#include "game/maps/Mapper.h"
+#include "game/settings/scenesettings.h"
+#include "game/ui/PauseMenu.h"
+#include "tests/support/game/game_scene_fixture.h"
+#include "tests/support/game/settings_record.h"
+
+namespace {
+
+using eng::ControlScheme;
+using game::Mapper;
+using game::scenesettings;
+
+class MapLevel : public test::GameSceneFixture {
+protected:
+    MapLevel() { test::reset_settings_record(); }
+    ~MapLevel() override { test::reset_settings_record(); }
+
+    void start(ControlScheme scheme = ControlScheme::Touch) {
+        eng::apply_control_scheme(engine().input(), scheme);
+        engine().store().SetInt("Tut", 1);
+        load_scene("scenes/level1.json");
+        run_frames(2);
+        ASSERT_TRUE(Mapper::M);
+    }
+    Mapper& maps() { return *Mapper::M; }
+    int blocks_in(const eng::Object* map) { return map ? map->transform().child_count() : 0; }
+    // Root objects whose children are blocks.
+    int map_objects() {
+        int n = 0;
+        for (const eng::Object* o : scene().roots())
+            if (o->transform().child_count() > 0 && o->transform().child(0)->object()->compare_tag("wall")) ++n;
+        return n;
+    }
+    void escape() {
+        engine().input().key_event("escape", true);
+        run_frames(1);
+        engine().input().key_event("escape", false);
+        run_frames(1);
+    }
+    std::vector<float> heights(eng::Terrain& t) { return t.GetHeights(0, 0, t.resolution(), t.resolution()); }
+};
+
+TEST_F(MapLevel, TheHouseIsTheFirstMapOfTheCatalogueAndTheOnlyOneAtStart) {
+    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+        SCOPED_TRACE(eng::control_scheme_name(scheme));
+        start(scheme);
+        ASSERT_GE(maps().packs.size(), 4u);
+        EXPECT_EQ(maps().packs[0].packName, "Houses");
+        EXPECT_EQ(maps().packs[0].name[0], "House");
+        EXPECT_GE(maps().packs[0].count(), 6) << "the house and the generated houses";
+        ASSERT_TRUE(maps().cmap);
+        EXPECT_EQ(maps().cmap->transform().position(), eng::vec3(0, 10, 0));
+        EXPECT_EQ(map_objects(), 1);
+    }
+}
+
+TEST_F(MapLevel, ThePanelShowsOnePackButtonPerPackAndBrowsesGeneratedMaps) {
+    start();
+    eng::Object* panel = maps().MapUI.get();
+    ASSERT_TRUE(panel);
+    const eng::Object* row = nullptr;
+    for (const eng::Object* o : scene().objects())
+        if (o->name() == "Packs" && o->transform().is_child_of(&panel->transform())) row = o;
+    ASSERT_TRUE(row);
+    for (int i = 0; i < row->transform().child_count(); ++i) {
+        const eng::Object* b = row->transform().child(i)->object();
+        ASSERT_LT(static_cast<size_t>(i), maps().packs.size());
+        EXPECT_EQ(b->get_component_in_children<eng::Text>(true)->text, maps().packs[static_cast<size_t>(i)].packName);
+    }
+    maps().MapViewer();
+    EXPECT_TRUE(panel->active_self());
+    // The panel's own buttons reach the catalogue.
+    row->transform().child(3)->object()->get_component<eng::Button>()->onClick.invoke();
+    run_frames(1);
+    EXPECT_EQ(maps().cpack, 3);
+    EXPECT_EQ(maps().mapT->text, "1/" + std::to_string(maps().packs[3].count()));
+    EXPECT_GT(blocks_in(maps().cmap.get()), 100);
+    EXPECT_EQ(maps().name_text->text, maps().packs[3].name[0]);
+}
+
+TEST_F(MapLevel, CratersAndTheDamagedMapComeBackThroughTheViewer) {
+    start();
+    game::TerrainController* tc = maps().tc.get();
+    ASSERT_TRUE(tc);
+    eng::Terrain* ter = tc->object()->get_component<eng::Terrain>();
+    const std::vector<float> fresh = heights(*ter);
+    tc->Modify(10, -20, 400, 6, -1);
+    const std::vector<float> dug = heights(*ter);
+    ASSERT_NE(dug, fresh);
+    eng::Object* played = maps().cmap.get();
+    const std::string first_block = played->transform().child(0)->object()->name();
+    scene().destroy(played->transform().child(0)->object());
+    run_frames(1);
+
+    maps().MapViewer();
+    run_frames(1);
+    EXPECT_EQ(heights(*ter), fresh) << "the viewer shows the start heights";
+    EXPECT_NE(maps().cmap.get(), played);
+    maps().Back();
+    run_frames(1);
+    EXPECT_EQ(heights(*ter), dug);
+    EXPECT_EQ(maps().cmap.get(), played);
+    EXPECT_NE(played->transform().child(0)->object()->name(), first_block) << "the removed block stays removed";
+}
+
+TEST_F(MapLevel, ASpeedOfPointSevenSurvivesAPauseInsideTheViewer) {
+    engine().store().SetFloat("GameSpeed", 0.7f);
+    start();
+    escape();
+    game::PauseMenu* pm = game::PauseMenu::PM;
+    ASSERT_TRUE(pm);
+    pm->Maps();
+    run_frames(1);
+    ASSERT_TRUE(maps().inuse);
+    maps().MapSwitch(true);
+    EXPECT_FLOAT_EQ(eng::time().scale(), 1);
+    escape();
+    EXPECT_FLOAT_EQ(pm->gams, 0.7f);
+    escape();
+    EXPECT_FLOAT_EQ(engine().store().GetFloat("GameSpeed"), 0.7f);
+    maps().Play();
+    run_frames(1);
+    EXPECT_FLOAT_EQ(scenesettings::rate, 0.7f);
+    EXPECT_FLOAT_EQ(eng::time().scale(), 0.7f);
+}
+
+TEST_F(MapLevel, TheViewerTakesTheDesktopPointerAndPlayPutsTheRigBack) {
+    start(ControlScheme::Desktop);
+    eng::Object* rig = maps().player();
+    ASSERT_TRUE(rig->get_component<eng::Rigidbody>());
+    rig->transform().set_position({5, 11, -30});
+    run_frames(1);
+    maps().MapViewer();
+    run_frames(1);
+    EXPECT_FALSE(engine().input().cursor_locked());
+    EXPECT_EQ(rig->transform().position(), maps().stpos);
+    maps().Play();
+    run_frames(1);
+    EXPECT_NEAR(glm::length(rig->transform().position() - eng::vec3(5, 11, -30)), 0, 0.2f);
+}
+
+TEST_F(MapLevel, TheStoredTerrainTypeChoosesTheTerrainPlayedFirst) {
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        engine().store().SetInt("TerrainType", stored);
+        start();
+        ASSERT_EQ(maps().terrainsObj.size(), 2u);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(maps().terrainsObj[static_cast<size_t>(i)]->active_self(), i == stored);
+        ASSERT_TRUE(maps().tc);
+        EXPECT_EQ(maps().tc->object(), maps().terrainsObj[static_cast<size_t>(stored)].get());
+        maps().MapViewer();
+        maps().SetTerrainTo(1 - stored);
+        maps().SetTerrainTo(stored);
+        EXPECT_TRUE(maps().backBut->active_self()) << "back is offered on the terrain played first";
+    }
+}
+
+TEST_F(MapLevel, OpeningTheViewerClearsChargesAndExplosionsWithEitherRig) {
+    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+        SCOPED_TRACE(eng::control_scheme_name(scheme));
+        start(scheme);
+        std::vector<eng::Ref<eng::Object>> left;
+        for (const char* tag : {"Rocket", "Explosion"}) {
+            eng::Object* o = scene().create_object(tag);
+            o->set_tag(tag);
+            o->transform().set_position({0, 30, 0});
+            left.emplace_back(o);
+        }
+        maps().MapViewer();
+        run_frames(1);
+        for (const auto& o : left) EXPECT_FALSE(o);
+    }
+}
+
+struct StrayCase {
+    const char* what;
+    const char* tag;
+};
+
+TEST_F(MapLevel, TheBoundaryPutsTheDesktopPlayerBackAndRemovesStrays) {
+    start(ControlScheme::Desktop);
+    eng::Object* rig = maps().player();
+    const StrayCase strays[] = {{"a fragment", "Debries"}, {"a charge", "Rocket"}};
+    std::vector<eng::Ref<eng::Object>> made;
+    for (const StrayCase& c : strays) {
+        eng::Object* o = scene().create_object(c.what);
+        o->set_tag(c.tag);
+        o->transform().set_position({static_cast<float>(made.size()) * 5, -38, 0});
+        o->add_component<eng::BoxCollider>();
+        o->add_component<eng::Rigidbody>();
+        made.emplace_back(o);
+    }
+    rig->transform().set_position({0, -36, 0});
+    run_physics_steps(3);
+    run_frames(1);
+    EXPECT_NEAR(glm::length(rig->transform().position() - eng::vec3(25, 60, 25)), 0, 1.0f);
+    EXPECT_TRUE(rig->active_self());
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_FALSE(made[i]) << strays[i].what;
+}
+
+}  // namespace
