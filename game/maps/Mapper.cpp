@@ -127,7 +127,8 @@ void Mapper::Awake() {
     read_catalogue();
     bind_panel();
     M = this;
-    if (eng::Dropdown* dd = terrainTypeDD.get()) dd->set_value(eng::engine().store().GetInt("TerrainType", 0));
+    // Without a stored choice the list shows the terrain the level starts on (not always the first).
+    if (eng::Dropdown* dd = terrainTypeDD.get()) dd->set_value(eng::engine().store().GetInt("TerrainType", lastTer));
     // The first game is played on the chosen terrain, so back is offered there.
     playTer = lastTer;
 }

@@ -1,4 +1,4 @@
-// The second level's watchtower: it loads with the level and stands on its welds.
+// The second level's watchtower: the level starts with it, and it stands on its welds.
 #include <map>
 
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@ protected:
 
 // Twenty game seconds untouched: every block where it was put, no weld broken.
 TEST_F(Tower, StandsOnItsWeldsOnTheSecondLevel) {
+    run_frames(2);  // the map catalogue builds it when the level starts
     const auto start = block_positions();
     ASSERT_EQ(start.size(), kTowerBlocks);
     for (const auto& [path, p] : start) EXPECT_GE(p.y, 10) << path << " is below the flat ground";

@@ -33,10 +33,10 @@ protected:
     MapLevel() { test::reset_settings_record(); }
     ~MapLevel() override { test::reset_settings_record(); }
 
-    void start(ControlScheme scheme = ControlScheme::Touch) {
+    void start(ControlScheme scheme = ControlScheme::Touch, const std::string& level = "scenes/level1.json") {
         eng::apply_control_scheme(engine().input(), scheme);
         engine().store().SetInt("Tut", 1);
-        load_scene("scenes/level1.json");
+        load_scene(level);
         run_frames(2);
         ASSERT_TRUE(Mapper::M);
     }
@@ -58,18 +58,30 @@ protected:
     std::vector<float> heights(eng::Terrain& t) { return t.GetHeights(0, 0, t.resolution(), t.resolution()); }
 };
 
-TEST_F(MapLevel, TheHouseIsTheFirstMapOfTheCatalogueAndTheOnlyOneAtStart) {
-    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
-        SCOPED_TRACE(eng::control_scheme_name(scheme));
-        start(scheme);
-        ASSERT_GE(maps().packs.size(), 4u);
-        EXPECT_EQ(maps().packs[0].packName, "Houses");
-        EXPECT_EQ(maps().packs[0].name[0], "House");
-        EXPECT_GE(maps().packs[0].count(), 6) << "the house and the generated houses";
-        ASSERT_TRUE(maps().cmap);
-        EXPECT_EQ(maps().cmap->transform().position(), eng::vec3(0, 10, 0));
-        EXPECT_EQ(map_objects(), 1);
-    }
+TEST_F(MapLevel, EachLevelsOwnBuildingIsTheFirstMapAndTheOnlyOneAtStart) {
+    struct Case {
+        const char* level;
+        const char* pack;
+        const char* map;
+        int terrain;  // the terrain the level starts on, shown by the viewer's list
+    } cases[] = {{"scenes/level1.json", "Houses", "House", 0}, {"scenes/level2.json", "Towers", "Valley tower", 1}};
+    for (const Case& c : cases)
+        for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+            SCOPED_TRACE(std::string(c.level) + " " + eng::control_scheme_name(scheme));
+            start(scheme, c.level);
+            ASSERT_GE(maps().packs.size(), 4u);
+            EXPECT_EQ(maps().packs[0].packName, c.pack);
+            EXPECT_EQ(maps().packs[0].name[0], c.map);
+            EXPECT_GE(maps().packs[0].count(), 6) << "the level's own and the generated ones";
+            ASSERT_TRUE(maps().cmap);
+            EXPECT_EQ(maps().cmap->transform().position(), eng::vec3(0, 10, 0));
+            EXPECT_EQ(map_objects(), 1);
+            ASSERT_TRUE(maps().tc);
+            EXPECT_EQ(maps().tc->object(), maps().terrainsObj[static_cast<size_t>(c.terrain)].get());
+            EXPECT_EQ(maps().terrainTypeDD->value(), c.terrain);
+            maps().MapViewer();
+            EXPECT_TRUE(maps().backBut->active_self()) << "back is offered on the terrain played";
+        }
 }
 
 TEST_F(MapLevel, ThePanelShowsOnePackButtonPerPackAndBrowsesGeneratedMaps) {
