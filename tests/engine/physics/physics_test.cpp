@@ -150,7 +150,9 @@ TEST_F(PhysicsQueryTest, OverlapSphereKeepsUpWithMovingAddedAndRemovedBodies) {
     test::make_ground(scene());
     std::mt19937 rng(7);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    std::vector<Object*> balls = shared::ball_pit(scene(), rng, 200, kBall, kBallLayer);
+    // Weak handles: balls that roll off the ground and fall below the world's floor are removed.
+    std::vector<eng::Ref<Object>> balls;
+    for (Object* b : shared::ball_pit(scene(), rng, 200, kBall, kBallLayer)) balls.emplace_back(b);
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         for (int q = 0; q < 100; ++q) {
@@ -158,8 +160,10 @@ TEST_F(PhysicsQueryTest, OverlapSphereKeepsUpWithMovingAddedAndRemovedBodies) {
             const float radius = q % 10 == 0 ? uniform(15, 25) : uniform(0.2f, 5);  // some beyond the grid
             std::set<const Object*> found, expected;
             for (Collider* c : Physics::OverlapSphere(centre, radius, 1u << kBallLayer)) found.insert(c->object());
-            for (const Object* b : balls)
-                if (!b->destroy_pending() && glm::distance(b->transform().position(), centre) <= radius + kBall) expected.insert(b);
+            for (const eng::Ref<Object>& r : balls)
+                if (const Object* b = r.get();
+                    b && !b->destroy_pending() && glm::distance(b->transform().position(), centre) <= radius + kBall)
+                    expected.insert(b);
             // Points on the very edge may go either way in single precision; none is that close here.
             ASSERT_EQ(found, expected) << "query " << q << " radius " << radius;
         }
@@ -170,13 +174,14 @@ TEST_F(PhysicsQueryTest, OverlapSphereKeepsUpWithMovingAddedAndRemovedBodies) {
     check("rolling");
     // Queries see moves made by hand from the next frame on.
     for (int i = 0; i < 40; ++i)
-        balls[static_cast<size_t>(i) * 5]->transform().set_position(vec3(uniform(-18, 18), 0.5f, uniform(-18, 18)));
+        if (Object* b = balls[static_cast<size_t>(i) * 5].get())
+            b->transform().set_position(vec3(uniform(-18, 18), 0.5f, uniform(-18, 18)));
     run_frames(1);
     check("moved by hand");
-    std::vector<Object*> kept;
+    std::vector<eng::Ref<Object>> kept;
     for (size_t i = 0; i < balls.size(); ++i)
-        if (i % 3 == 0) scene().destroy(balls[i]);
-        else kept.push_back(balls[i]);
+        if (i % 3 != 0) kept.push_back(balls[i]);
+        else if (Object* b = balls[i].get()) scene().destroy(b);
     balls = kept;
     run_frames(1);
     check("after removals");
