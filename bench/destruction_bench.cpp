@@ -35,6 +35,8 @@
 #include <unistd.h>
 
 #include <btBulletDynamicsCommon.h>
+
+#include "bench/bare_bullet.h"
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -279,21 +281,13 @@ struct BareWorld {
     RecordingSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     BareWorld() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        btContactSolverInfo& info = world.getSolverInfo();
-        info.m_numIterations = 10;
-        info.m_splitImpulse = true;
-        info.m_warmstartingFactor = 0.9f;
-        gDeactivationTime = 1;
+        bench::tune_like_engine(world);
     }
 };
 
-// What the engine sets per body and per joint is repeated here.
-constexpr float kJointErp = 0.5f, kJointCfm = 0.1f;
+// What the engine sets per body and per joint, from its own constants.
+using eng::kFriction, eng::kJointCfm, eng::kJointErp, eng::kSleepAngular, eng::kSleepLinear;
 constexpr bool kWeldedBodiesCollide = true;
-constexpr float kFriction = 0.7746f;
-constexpr float kSleepLinear = 0.12f, kSleepAngular = 0.15f;
 constexpr int kGroupDynamic = 1, kGroupStatic = 4, kGroupAll = 0x1f;
 
 float angular_damping(float drag, float dt) { return 1.f - std::pow(1.f + drag * dt, -1.f / dt); }

@@ -18,6 +18,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/bare_bullet.h"
+
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -167,13 +169,7 @@ void BM_PileBullet(benchmark::State& state) {
         btDbvtBroadphase broadphase;
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        btContactSolverInfo& info = world.getSolverInfo();
-        info.m_numIterations = 10;
-        info.m_splitImpulse = true;
-        info.m_warmstartingFactor = 0.9f;
-        gDeactivationTime = 1;
+        bench::tune_like_engine(world);
         // Rigidbody's default angular drag of 0.05, as the engine turns it into Bullet damping.
         const float angular_damping = 1.f - std::pow(1.f + 0.05f * kStep, -1.f / kStep);
 
