@@ -65,8 +65,12 @@ public:
         if (!rt) return;
         scale_ = scale;
         const float gap = 6 * scale_;
+        const float width = std::max(3.f, 4 * scale_);
         const UIRect r = inset(rt->screen_rect(), -gap, -gap);
-        rect(r, ui_style().accent, std::min(18 * scale_, std::min(r.size.x, r.size.y) / 2), std::max(3.f, 5 * scale_), &s);
+        const UIRect halo = inset(r, -width, -width);
+        const float radius = std::min(18 * scale_, std::min(r.size.x, r.size.y) / 2);
+        rect(halo, ui_style().focus_halo, radius + width, width, &s);
+        rect(r, ui_style().focus, radius, width, &s);
     }
 
 private:

@@ -42,7 +42,9 @@ struct UiDrawList {
 
 // The look of the built-in parts of the controls (switch, slider track, option list, field).
 struct UiStyle {
-    vec4 accent{1.0f, 0.54f, 0.2f, 1};        // on-state, fill, focus
+    vec4 accent{1.0f, 0.54f, 0.2f, 1};        // on-state, fill
+    vec4 focus{1, 1, 1, 1};                   // the keyboard's ring, over a dark halo so it shows
+    vec4 focus_halo{0, 0, 0, 0.6f};           // on accent buttons, dark panels and the sky alike
     vec4 track{1, 1, 1, 0.28f};               // off-state and empty track
     vec4 knob{1, 1, 1, 1};
     vec4 panel{0.09f, 0.1f, 0.13f, 0.94f};    // option list and field backgrounds

@@ -88,7 +88,7 @@ protected:
         const eng::UiDrawList list = eng::build_ui_draw_list(scene(), 0);
         eng::Selectable* s = events().selected();
         return s && std::ranges::any_of(list.cmds, [&](const eng::UiDrawCmd& c) {
-                   return c.source == s->object() && c.outline > 0 && c.color == eng::ui_style().accent;
+                   return c.source == s->object() && c.outline > 0 && c.color == eng::ui_style().focus;
                });
     }
 
