@@ -35,14 +35,14 @@
 #include <unistd.h>
 
 #include <btBulletDynamicsCommon.h>
-
-#include "bench/bare_bullet.h"
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
+#include "bench/bare_bullet.h"
+#include "bench/cpu_time.h"
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -86,18 +86,8 @@ Result summarise(std::vector<double> steps_ms) {
     return r;
 }
 
-// CPU time of this thread, ms: other work on the machine does not count.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double median_of(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::cpu_ms;
+using bench::median_of;
 
 double p99_of(std::vector<double> v) {
     if (v.empty()) return 0;

@@ -16,6 +16,7 @@
 
 #include <time.h>
 
+#include "bench/cpu_time.h"
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -34,18 +35,8 @@ constexpr int kTimedSteps = 600;
 constexpr int kSwitchFrames = 120;
 constexpr const char* kLargest = "Stadium";
 
-// CPU time of this thread, ms: other work on the machine does not count.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double median_of(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::cpu_ms;
+using bench::median_of;
 
 struct Level {
     std::unique_ptr<eng::Engine> engine;

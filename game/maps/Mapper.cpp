@@ -30,6 +30,7 @@
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/show.h"
 #include "game/weapons/SLite.h"
 #include "game/weapons/Shoot.h"
 
@@ -40,10 +41,6 @@ namespace {
 using SS = scenesettings;
 
 const eng::vec3 kMapOrigin{0, 10, 0};
-
-void mp_show(const eng::Ref<eng::Object>& o, bool on) {
-    if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
 
 eng::Object* mp_find_named(const eng::Object* root, const std::string& name) {
     if (!root) return nullptr;
@@ -217,16 +214,16 @@ void Mapper::Start() {
     place_player(p->transform().position(), p->transform().rotation());
     GoScene();
     apply_play_speed();
-    mp_show(previewCam, false);
+    show(previewCam, false);
 }
 
 void Mapper::LateUpdate() {
     if (!inuse) return;
     // The pause menu resumes right after opening the viewer: it shows the play controls again
     // and locks the desktop pointer, which the viewer's buttons need.
-    mp_show(menubat, false);
-    mp_show(guncontrols, false);
-    mp_show(playercontrols, false);
+    show(menubat, false);
+    show(guncontrols, false);
+    show(playercontrols, false);
     if (object()->get_component<eng::FirstPersonController>()) eng::engine().input().set_cursor_locked(false);
 }
 
@@ -318,11 +315,11 @@ void Mapper::write_counter() {
 }
 
 void Mapper::Deactivate(bool deact) {
-    mp_show(menubat, !deact);
-    mp_show(guncontrols, !deact);
-    mp_show(playercontrols, !deact);
-    mp_show(previewCam, deact);
-    mp_show(MapUI, deact);
+    show(menubat, !deact);
+    show(guncontrols, !deact);
+    show(playercontrols, !deact);
+    show(previewCam, deact);
+    show(MapUI, deact);
     // The desktop body would walk and look behind the panel.
     if (auto* fpc = object()->get_component<eng::FirstPersonController>()) {
         fpc->set_enabled(!deact);
@@ -361,7 +358,7 @@ void Mapper::MapViewer() {
         write_counter();
         return;
     }
-    mp_show(backBut, true);
+    show(backBut, true);
     if (TerrainController* t = tc.get()) t->StartHeights();
     inuse = true;
     apply_viewer_speed();
@@ -403,13 +400,13 @@ void Mapper::CheckPack() { SwitchPack(cpack); }
 
 void Mapper::SetTerrainTo(int ternum) {
     if (ternum < 0 || ternum >= static_cast<int>(terrainsObj.size()) || ternum == lastTer) return;
-    mp_show(terrainsObj[static_cast<size_t>(ternum)], true);
+    show(terrainsObj[static_cast<size_t>(ternum)], true);
     if (lastTer >= 0 && lastTer < static_cast<int>(terrainsObj.size()))
-        mp_show(terrainsObj[static_cast<size_t>(lastTer)], false);
+        show(terrainsObj[static_cast<size_t>(lastTer)], false);
     lastTer = ternum;
     // Called from elsewhere than the list, the list still shows the terrain in use.
     if (eng::Dropdown* dd = terrainTypeDD.get()) dd->set_value_without_notify(ternum);
-    mp_show(backBut, ternum == playTer);
+    show(backBut, ternum == playTer);
     const eng::Object* t = terrainsObj[static_cast<size_t>(ternum)].get();
     tc = t ? t->get_component<TerrainController>() : nullptr;
 }

@@ -29,6 +29,7 @@
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/Pausepress.h"
+#include "game/ui/show.h"
 #include "game/ui/store_flag.h"
 #include "game/ui/store_page.h"
 #include "game/weapons/SLite.h"
@@ -40,15 +41,6 @@ namespace game {
 namespace {
 
 using SS = scenesettings;
-
-void pm_show(const eng::Ref<eng::Object>& o, bool on) {
-    if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
-
-bool pm_shown(const eng::Ref<eng::Object>& o) {
-    const eng::Object* p = o.get();
-    return p && p->active_self();
-}
 
 eng::Slider* pm_slider(const eng::Ref<eng::Object>& o) {
     const eng::Object* p = o.get();
@@ -287,7 +279,7 @@ void PauseMenu::lock_pointer_for_play(bool play) {
 
 void PauseMenu::Pause() {
     bind_level();
-    pm_show(controls, false);
+    show(controls, false);
     if (eng::Camera* c = mapcam.get()) c->set_enabled(false);
     // Retention is in tenths: a damaged stored value would otherwise stay beside a full slider.
     SS::debries = std::clamp(SS::debries, 0, 10);
@@ -308,7 +300,7 @@ void PauseMenu::Pause() {
         if (const auto* fpc = up->get_component<eng::FirstPersonController>()) SS::sens = fpc->mouseLook.xSensitivity;
     }
     pm_set_slider(sldrSens, SS::sens);
-    pm_show(gun, false);
+    show(gun, false);
     lock_pointer_for_play(false);
     if (eng::Object* q = drpdnQS.get())
         if (auto* d = q->get_component_in_children<eng::Dropdown>(true)) d->set_value(eng::quality().level());
@@ -317,7 +309,7 @@ void PauseMenu::Pause() {
     if (!maps || !maps->inuse) gams = SS::rate;
     SS::rate = 0;
     pm_apply_speed();
-    pm_show(Prosettings, false);
+    show(Prosettings, false);
     GameSettings();
     if (eng::Object* f = focusOnOpen.get()) eng::EventSystem::of(object()->scene()).select(f);
 }
@@ -343,11 +335,11 @@ void PauseMenu::store_settings() const {
 
 void PauseMenu::Contine() {
     if (eng::Slider* s = hudGS.get()) s->set_value(gams);
-    pm_show(controls, true);
+    show(controls, true);
     eng::Object* p = Player.get();
     if (eng::Camera* c = p ? p->get_component<eng::Camera>() : nullptr) c->fieldOfView = SS::FOV;
     if (eng::Camera* c = mapcam.get()) c->set_enabled(true);
-    pm_show(gun, true);
+    show(gun, true);
     SS::rate = gams;
     pm_apply_speed();
     give_desktop_look_speed();
@@ -392,12 +384,12 @@ void PauseMenu::AdditDeb(bool stat) {
 }
 
 void PauseMenu::AmbientOcclusion(bool stat) {
-    pm_show(ambientOcclusion, stat);
+    show(ambientOcclusion, stat);
     set_store_flag("NoAO", !stat);
 }
 
 void PauseMenu::Vignette(bool stat) {
-    pm_show(vignette, stat);
+    show(vignette, stat);
     set_store_flag("NoVignette", !stat);
 }
 
@@ -527,34 +519,34 @@ void PauseMenu::ClearDebr(bool j) {
 // Pages ----------------------------------------------------------------------------------------
 
 void PauseMenu::GameSettings() {
-    pm_show(Prosettings, false);
-    pm_show(graph, false);
-    pm_show(help, false);
-    pm_show(game, true);
+    show(Prosettings, false);
+    show(graph, false);
+    show(help, false);
+    show(game, true);
 }
 
 void PauseMenu::Help() {
-    pm_show(Prosettings, false);
-    pm_show(graph, false);
-    pm_show(game, false);
-    pm_show(help, true);
+    show(Prosettings, false);
+    show(graph, false);
+    show(game, false);
+    show(help, true);
 }
 
 void PauseMenu::Weaponry() {
-    pm_show(Prosettings, false);
-    pm_show(graph, false);
-    pm_show(game, false);
-    pm_show(help, false);
+    show(Prosettings, false);
+    show(graph, false);
+    show(game, false);
+    show(help, false);
     Contine();
     // Opening takes the speed just restored as the one to resume at.
     if (Weaponer* w = Weaponer::W) w->Changer();
 }
 
 void PauseMenu::Maps() {
-    pm_show(Prosettings, false);
-    pm_show(graph, false);
-    pm_show(game, false);
-    pm_show(help, false);
+    show(Prosettings, false);
+    show(graph, false);
+    show(game, false);
+    show(help, false);
     eng::Object* p = Player.get();
     pm_call_named(p, "Mapper", "MapViewer");
     Contine();
@@ -564,8 +556,8 @@ void PauseMenu::Maps() {
 // Exits ----------------------------------------------------------------------------------------
 
 void PauseMenu::confdesk() {
-    pm_show(menuquite, false);
-    pm_show(deskquite, true);
+    show(menuquite, false);
+    show(deskquite, true);
 }
 
 void PauseMenu::confmenu() {
@@ -573,13 +565,13 @@ void PauseMenu::confmenu() {
     if (!bld) {
         in.set_cursor_locked(false);
         eng::time().set_scale(1);
-        pm_show(deskquite, false);
-        pm_show(menuquite, true);
+        show(deskquite, false);
+        show(menuquite, true);
         return;
     }
     SS::rate = 1;
     eng::time().set_scale(1);
-    pm_show(body, false);
+    show(body, false);
     eng::Object* p = Player.get();
     if (auto* r = p ? p->get_component<eng::MouseRotator>() : nullptr) {
         r->rotationSpeed = SS::sens;
@@ -591,20 +583,20 @@ void PauseMenu::confmenu() {
     }
     if (eng::Object* pp = pausepresser.get())
         if (auto* press = pp->get_component<Pausepress>()) press->paused = false;
-    pm_show(gun, true);
+    show(gun, true);
     object()->set_active(false);
     in.set_cursor_locked(false);
 }
 
 void PauseMenu::cancle() {
     // The main-menu confirmation ran the game at time scale 1 behind it: stop it again.
-    const bool was_menu = pm_shown(menuquite);
-    pm_show(deskquite, false);
-    pm_show(menuquite, false);
+    const bool was_menu = shown(menuquite);
+    show(deskquite, false);
+    show(menuquite, false);
     if (was_menu && object()->active_in_hierarchy()) pm_apply_speed();
 }
 
-bool PauseMenu::asking() const { return pm_shown(deskquite) || pm_shown(menuquite); }
+bool PauseMenu::asking() const { return shown(deskquite) || shown(menuquite); }
 
 void PauseMenu::store_before_leaving() const {
     store_settings();

@@ -5,16 +5,13 @@
 #include "engine/render/quality.h"
 #include "engine/ui/widgets.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/show.h"
 
 namespace game {
 
 namespace {
 
 using eng::QualitySettings;
-
-void gfx_show(const eng::Ref<eng::Object>& o, bool on) {
-    if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
 
 eng::Dropdown* gfx_list(const eng::Ref<eng::Object>& o) {
     const eng::Object* p = o.get();
@@ -45,18 +42,18 @@ void gfx_close(eng::Dropdown* d) {
 }  // namespace
 
 void PauseMenu::GraphicSettings() {
-    gfx_show(game, false);
-    gfx_show(help, false);
+    show(game, false);
+    show(help, false);
     eng::Object* g = graph.get();
     if (g) g->set_active(!g->active_self());
     if (gfx_list_value(drpdnQS) != QualitySettings::kCustomLevel) {
-        gfx_show(Prosettings, false);
+        show(Prosettings, false);
         return;
     }
     if (eng::Dropdown* d = gfx_list(drpdnQS2)) d->set_value(QualitySettings::kCustomLevel);
-    gfx_show(Prosettings, true);
+    show(Prosettings, true);
     ProSetChange();
-    gfx_show(graph, false);
+    show(graph, false);
 }
 
 void PauseMenu::Quality() {
@@ -65,12 +62,12 @@ void PauseMenu::Quality() {
     if (chosen == QualitySettings::kCustomLevel) {
         gfx_close(d);
         if (eng::Dropdown* d2 = gfx_list(drpdnQS2)) d2->set_value(QualitySettings::kCustomLevel);
-        gfx_show(Prosettings, true);
-        gfx_show(graph, false);
+        show(Prosettings, true);
+        show(graph, false);
         ProSetChange();
     } else {
-        gfx_show(graph, true);
-        gfx_show(Prosettings, false);
+        show(graph, true);
+        show(Prosettings, false);
     }
     if (eng::quality().level() != chosen) eng::quality().set_level(chosen);
 }
@@ -83,8 +80,8 @@ void PauseMenu::Quality2() {
     } else {
         gfx_close(d2);
         if (eng::Dropdown* d = gfx_list(drpdnQS)) d->set_value(chosen);
-        gfx_show(graph, true);
-        gfx_show(Prosettings, false);
+        show(graph, true);
+        show(Prosettings, false);
     }
     if (eng::quality().level() != chosen) eng::quality().set_level(chosen);
 }

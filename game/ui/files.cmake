@@ -9,6 +9,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pausepress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Quitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SliderReadout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_flag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_page.cpp

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/show.h"
 #include "game/weapons/Baller.h"
 #include "game/weapons/Charge.h"
 #include "game/weapons/SLite.h"
@@ -27,10 +28,6 @@ using SS = scenesettings;
 constexpr const char* kCustomKeys[3] = {"CusPower", "CusRadius", "CusDuration"};
 constexpr float kCustomDefaults[3] = {100, 1.5f, 0.2f};
 constexpr CustomStat kStats[3] = {CustomStat::Power, CustomStat::Radius, CustomStat::Duration};
-
-void wm_show(const eng::Ref<eng::Object>& o, bool on) {
-    if (eng::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
 
 void wm_apply_speed() {
     if (SS* ss = SS::SS) ss->SetSpeed();
@@ -161,8 +158,8 @@ void Weaponer::Changer() {
     SS::rate = 0;
     wm_apply_speed();
     inuse = true;
-    wm_show(menubat, false);
-    wm_show(setter, true);
+    show(menubat, false);
+    show(setter, true);
     if (eng::FirstPersonController* f = wm_active_look(scene())) {
         look_was_locked_ = f->mouseLook.lockCursor;
         f->mouseLook.lockCursor = false;
@@ -175,8 +172,8 @@ void Weaponer::GoPlay() {
     if (PauseMenu* pm = PauseMenu::PM) SS::rate = pm->gams;
     wm_apply_speed();
     inuse = false;
-    wm_show(menubat, true);
-    wm_show(setter, false);
+    show(menubat, true);
+    show(setter, false);
     if (look_was_locked_)
         if (eng::FirstPersonController* f = wm_active_look(scene())) {
             f->mouseLook.lockCursor = true;
@@ -194,24 +191,24 @@ void Weaponer::GoPlay() {
 void Weaponer::show_place_button() const {
     // The button follows what is equipped: a launch/place switch flipped without equipping
     // again changes nothing until Equip is pressed.
-    wm_show(placeUI, !equipped_launched());
+    show(placeUI, !equipped_launched());
 }
 
 void Weaponer::SetPack(int pck) {
     if (pck < 0 || static_cast<size_t>(pck) >= packs.size()) return;
-    if (cpack >= 0 && static_cast<size_t>(cpack) < packs.size()) wm_show(packs[static_cast<size_t>(cpack)].pack, false);
+    if (cpack >= 0 && static_cast<size_t>(cpack) < packs.size()) show(packs[static_cast<size_t>(cpack)].pack, false);
     cpack = pck;
     const GunPack& p = packs[static_cast<size_t>(pck)];
     eng::Object* marker = curWeapon ? curWeapon->object() : nullptr;
     if (pck == kCustomPack) {
         if (marker) marker->set_active(false);
-        wm_show(p.pack, true);
+        show(p.pack, true);
         return;
     }
     const bool here = cgun >= 0 && static_cast<size_t>(cgun) < p.wepPref.size() &&
                       p.wepPref[static_cast<size_t>(cgun)].get() == launch_template() && launch_template();
     if (marker && marker->active_self() != here) marker->set_active(here);
-    wm_show(p.pack, true);
+    show(p.pack, true);
     fill_stats(p);
 }
 
