@@ -6,6 +6,7 @@
 #include "engine/data/asset_cache.h"
 #include "engine/data/template_library.h"
 #include "engine/input/input.h"
+#include "engine/services/analytics.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
@@ -25,6 +26,8 @@ void install_services(Engine& engine) {
     engine.set_audio_device(std::make_shared<NullAudioDevice>());
     engine.set_clipboard(std::make_shared<MemoryClipboard>());
     engine.set_url_opener(std::make_shared<RecordingUrlOpener>());
+    engine.set_analytics(std::make_shared<Analytics>());
+    engine.set_reachability(std::make_shared<Reachability>());
     // Remote values that arrived are handed over before the frame; a finished background load
     // swaps the scene after it, then input starts its next frame.
     engine.add_frame_start([&engine] { engine.remote_config().poll(); });

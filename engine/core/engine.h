@@ -20,6 +20,8 @@ class AssetCache;
 class AudioDevice;
 class Clipboard;
 class UrlOpener;
+class Analytics;
+class Reachability;
 
 // One per process (tests make one per test). Owns the active scene and the services.
 // Services live in the layers above core: the app builds them (engine/app/services.h) and hands
@@ -48,6 +50,9 @@ public:
     // Opens https pages in the browser (headless: only records them).
     UrlOpener& url_opener() { return *url_opener_; }
     bool has_url_opener() const { return url_opener_ != nullptr; }
+    // Events for the analytics service (sent only after consent) and network reachability.
+    Analytics& analytics() { return *analytics_; }
+    Reachability& reachability() { return *reachability_; }
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
 
@@ -61,6 +66,8 @@ public:
     void set_audio_device(std::shared_ptr<AudioDevice> d) { audio_ = std::move(d); }
     void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
     void set_url_opener(std::shared_ptr<UrlOpener> u) { url_opener_ = std::move(u); }
+    void set_analytics(std::shared_ptr<Analytics> a) { analytics_ = std::move(a); }
+    void set_reachability(std::shared_ptr<Reachability> r) { reachability_ = std::move(r); }
     // Service work at the frame's edges, in the order added: before the clock advances, and
     // after removals (app use).
     void add_frame_start(std::function<void()> f) { frame_start_.push_back(std::move(f)); }
@@ -92,6 +99,8 @@ private:
     std::shared_ptr<AudioDevice> audio_;
     std::shared_ptr<Clipboard> clipboard_;
     std::shared_ptr<UrlOpener> url_opener_;
+    std::shared_ptr<Analytics> analytics_;
+    std::shared_ptr<Reachability> reachability_;
     std::vector<std::function<void()>> frame_start_;
     std::vector<std::function<void()>> frame_end_;
     std::unique_ptr<Scene> scene_;

@@ -1,5 +1,6 @@
-# Key-value store, its command, remote configuration, player data folders, opening addresses.
+# Key-value store, its command, remote configuration, analytics, reachability, player data folders, opening addresses.
 target_sources(rubble_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/analytics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store.cpp
