@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 struct Shape {
     std::string name;
     dvec3 size{1};
+    bool wedge = false;  // "shape": "wedge": the box cut along its diagonal (make_wedge)
     std::string material;
     std::string broken;
 };
@@ -78,6 +79,11 @@ Sets read_sets(const fs::path& file) {
             if (!v.is_number() || !(v.get<double>() > 0.01) || !(v.get<double>() < 100)) fail(at + "sizes are 0.01 to 100");
             sh.size[k] = v.get<double>();
         }
+        if (e.contains("shape")) {
+            const json& form = e["shape"];
+            if (!form.is_string() || (form != "box" && form != "wedge")) fail(at + "\"shape\" is \"box\" or \"wedge\"");
+            sh.wedge = form == "wedge";
+        }
         for (const char* key : {"material", "broken"})
             if (!e.contains(key) || !e[key].is_string()) fail(at + "\"" + key + "\" names a material asset");
         sh.material = e["material"].get<std::string>();
@@ -97,13 +103,14 @@ void make_shape(const Sets& sets, const Shape& shape, const fs::path& out_dir, c
     const dvec3 half = shape.size * 0.5;
     const std::string pack = shape.name + ".meshpack";
     std::vector<eng::Mesh> meshes;
+    const Polytope solid = shape.wedge ? make_wedge(half) : make_box(half);
     // The unbroken block, mapped the same way as the pieces' surfaces.
-    meshes.push_back(piece_mesh(make_box(half), dvec3(0), half, "whole"));
+    meshes.push_back(piece_mesh(solid, dvec3(0), half, "whole"));
     int total = 0;
     for (int detail = 0; detail < 6; ++detail)
         for (int variant = 0; variant < sets.variants; ++variant) {
             Rng rng(stream_seed(sets.seed, shape.name, uint64_t(detail * 16 + variant)));
-            const std::vector<Polytope> cells = fracture_box(half, sets.pieces[size_t(detail)], sets.gap, rng);
+            const std::vector<Polytope> cells = fracture(solid, half, sets.pieces[size_t(detail)], sets.gap, rng);
             std::vector<PieceEntry> entries;
             for (size_t k = 0; k < cells.size(); ++k) {
                 const std::string mesh_name =

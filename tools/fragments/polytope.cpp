@@ -109,6 +109,12 @@ dvec3 Polytope::centroid() const {
     return std::abs(v) > 0 ? c / v : o;
 }
 
+bool Polytope::contains(const dvec3& p, double tolerance) const {
+    for (const Face& f : faces)
+        if (glm::dot(f.normal, p - f.corners[0]) > tolerance) return false;
+    return !faces.empty();
+}
+
 double Polytope::reach(const dvec3& p) const {
     double r = 0;
     for (const Face& f : faces)
@@ -136,5 +142,15 @@ Polytope make_box(const dvec3& h) {
             }
             p.faces.push_back(std::move(f));
         }
+    return p;
+}
+
+dvec3 wedge_slope_normal(const dvec3& h) { return glm::normalize(dvec3(0, 1 / h.y, 1 / h.z)); }
+
+Polytope make_wedge(const dvec3& half) {
+    Polytope p = make_box(half);
+    // The plane runs through the top edge at -z and the bottom edge at +z, so it passes the centre.
+    p.clip(wedge_slope_normal(half), 0);
+    for (Face& f : p.faces) f.interior = false;
     return p;
 }

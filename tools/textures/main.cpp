@@ -32,6 +32,7 @@ const Job kJobs[] = {
     {"wood_planks", make_wood_planks, nullptr},
     {"wood_beam", make_wood_beam, nullptr},
     {"glass", make_glass, nullptr},
+    {"roof_tiles", make_roof_tiles, nullptr},
     {"metal", make_metal, nullptr},
     {"grass", make_grass, nullptr},
     {"dirt", make_dirt, nullptr},

@@ -11,6 +11,7 @@ Surface make_wood_planks();
 Surface make_wood_beam();
 Surface make_metal();
 Surface make_glass();
+Surface make_roof_tiles();
 
 // Ground materials, 1024 x 1024, tiling.
 Surface make_grass();

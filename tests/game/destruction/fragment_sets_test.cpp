@@ -1,6 +1,7 @@
 // The generated fragment sets: every shape of the sets file at six detail levels, pieces that
 // fill the block but for the gap between them, with outward faces, broken faces in their own submesh, and templates
 // whose pieces carry a convex collider, a renderer and the "Debries" tag.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,20 @@ struct Shape {
     std::string name;
     eng::vec3 size;
     std::string broken;
+    bool wedge = false;  // the box cut along its diagonal: full height at -z, nothing at +z
+
+    double volume() const { return double(size.x) * size.y * size.z * (wedge ? 0.5 : 1); }
+    // How far `p` (block coordinates) lies outside the shape, in metres; <= 0 inside.
+    double outside(const eng::vec3& p) const {
+        double d = -1e9;
+        for (int k = 0; k < 3; ++k) d = std::max(d, double(std::abs(p[k])) - size[k] / 2);
+        if (wedge) {
+            // The slope through the top edge at -z and the bottom edge at +z.
+            const glm::dvec3 n = glm::normalize(glm::dvec3(0, 2 / size.y, 2 / size.z));
+            d = std::max(d, glm::dot(n, glm::dvec3(p)));
+        }
+        return d;
+    }
 };
 
 struct Sets {
@@ -41,7 +56,8 @@ Sets read_sets() {
     s.variants = j["variants"];
     s.gap = j["gap"];
     for (const auto& e : j["shapes"])
-        s.shapes.push_back({e["name"], eng::vec3(e["size"][0], e["size"][1], e["size"][2]), e["broken"]});
+        s.shapes.push_back({e["name"], eng::vec3(e["size"][0], e["size"][1], e["size"][2]), e["broken"],
+                            e.value("shape", "box") == "wedge"});
     return s;
 }
 
@@ -96,7 +112,8 @@ TEST_F(FragmentSets, PiecesFillEachBlockAndFaceOutward) {
         std::map<std::string, const eng::Mesh*> by_name;
         for (const auto& m : meshes) by_name[m.name] = &m;
         ASSERT_TRUE(by_name.count("whole")) << shape.name;
-        EXPECT_NEAR(volume_of(*by_name["whole"]), shape.size.x * shape.size.y * shape.size.z, 1e-4);
+        EXPECT_NEAR(volume_of(*by_name["whole"]), shape.volume(), 1e-4) << shape.name;
+        for (const eng::vec3& p : by_name["whole"]->positions) EXPECT_LE(shape.outside(p), 1e-5) << shape.name;
         for (int d = 0; d < 6; ++d)
             for (int v = 0; v < sets.variants; ++v) {
                 const std::string set = shape.name + "_d" + std::to_string(d) + "_v" + std::to_string(v);
@@ -124,16 +141,39 @@ TEST_F(FragmentSets, PiecesFillEachBlockAndFaceOutward) {
                     EXPECT_EQ(m.uvs.size(), m.positions.size());
                     total += vol;
                     broken_area += area_of(m, m.submeshes[1]);
-                    // The piece stays inside the block.
+                    // The piece stays inside the block, a wedge's slope included.
                     const eng::vec3 at = piece->local_position();
-                    for (const eng::vec3& p : m.positions)
-                        for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(p[k] + at[k]), shape.size[k] / 2 + 1e-4f);
+                    for (const eng::vec3& p : m.positions) EXPECT_LE(shape.outside(p + at), 1e-4) << set << " " << o->name();
                 }
                 // Each broken face sits half the gap inside the cut that made it.
-                const double block = shape.size.x * shape.size.y * shape.size.z;
+                const double block = shape.volume();
                 EXPECT_NEAR(total, block - broken_area * sets.gap / 2, 2e-4 + block * 1e-3) << set;
             }
     }
+}
+
+// The roof wedge: full height along its -z face, nothing at +z, the slope a surface face of
+// the block's own material (not broken stone), facing up and toward +z.
+TEST_F(FragmentSets, TheRoofWedgeSlopesDownTowardPlusZ) {
+    const auto meshes = eng::read_mesh_pack(eng::asset_file("gen/fragments/wedge.meshpack").string());
+    const eng::Mesh* whole = nullptr;
+    for (const auto& m : meshes)
+        if (m.name == "whole") whole = &m;
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(whole->submeshes.size(), 2u);
+    EXPECT_EQ(whole->submeshes[1].index_count, 0u) << "the whole block has no broken face";
+    EXPECT_NEAR(volume_of(*whole), 0.5, 1e-5);
+    float top_at_back = -1e9f, top_at_front = -1e9f;
+    bool slope = false;
+    for (size_t i = 0; i < whole->positions.size(); ++i) {
+        const eng::vec3& p = whole->positions[i];
+        if (p.z < -0.49f) top_at_back = std::max(top_at_back, p.y);
+        if (p.z > 0.49f) top_at_front = std::max(top_at_front, p.y);
+        slope |= glm::length(whole->normals[i] - glm::normalize(eng::vec3(0, 1, 1))) < 1e-4f;
+    }
+    EXPECT_FLOAT_EQ(top_at_back, 0.5f);
+    EXPECT_FLOAT_EQ(top_at_front, -0.5f);
+    EXPECT_TRUE(slope);
 }
 
 #ifdef RUBBLE_FRAGMENTS_EXE
@@ -167,6 +207,8 @@ TEST_F(FragmentSets, GeneratorRefusesABadSetsFile) {
                             R"({"seed": 1, "pieces": [1,2,3,4,5,6], "variants": 1, "gap": 0,
                                 "shapes": [{"name": "x", "size": [1, 0, 1], "material": "m", "broken": "b"}]})",
                             R"({"seed": 1, "pieces": [1,2,3,4,5,6], "variants": 1, "gap": -1, "shapes": []})",
+                            R"({"seed": 1, "pieces": [1,2,3,4,5,6], "variants": 1, "gap": 0,
+                                "shapes": [{"name": "x", "shape": "sphere", "size": [1, 1, 1], "material": "m", "broken": "b"}]})",
                             "not json"}) {
         std::ofstream(tmp / "bad.json") << bad;
         const std::string cmd = std::string("\"") + RUBBLE_FRAGMENTS_EXE + "\" --sets \"" + (tmp / "bad.json").string() +
