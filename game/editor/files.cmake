@@ -3,6 +3,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/map_slots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_code.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edit_history.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mirror.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orientation_flags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement_position.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuildObject.cpp
