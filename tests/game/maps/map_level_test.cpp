@@ -228,4 +228,34 @@ TEST_F(MapLevel, TheBoundaryPutsTheDesktopPlayerBackAndRemovesStrays) {
     for (size_t i = 0; i < made.size(); ++i) EXPECT_FALSE(made[i]) << strays[i].what;
 }
 
+// The touch player flies the camera object itself: its small kinematic trigger is what the
+// boundary catches, and it pushes nothing it passes through.
+TEST_F(MapLevel, TheBoundaryPutsTheTouchPlayerBackAndTheViewPushesNoBlock) {
+    start(ControlScheme::Touch);
+    eng::Object* view = maps().player();
+    ASSERT_TRUE(view->compare_tag("Player"));
+    eng::Object* block = scene().create_object("Block");
+    block->set_tag("wall");
+    block->transform().set_position({40, 30, 40});
+    block->add_component<eng::BoxCollider>();
+    auto* body = block->add_component<eng::Rigidbody>();
+    body->set_use_gravity(false);
+    // Through a free block: it stays where it was.
+    for (float x : {38.f, 39.f, 40.f, 41.f, 42.f}) {
+        view->transform().set_position({x, 30, 40});
+        run_physics_steps(1);
+    }
+    EXPECT_LT(glm::length(block->transform().position() - eng::vec3(40, 30, 40)), 1e-4f);
+    EXPECT_LT(glm::length(body->velocity()), 1e-4f);
+
+    for (const eng::vec3 out : {eng::vec3(0, -36, 0), eng::vec3(265, 50, 0), eng::vec3(0, 395, 0)}) {
+        view->transform().set_position(out);
+        run_physics_steps(3);
+        run_frames(1);
+        EXPECT_NEAR(glm::length(view->transform().position() - eng::vec3(25, 60, 25)), 0, 1.0f) << out.x << " " << out.y;
+        EXPECT_TRUE(view->active_self());
+        EXPECT_TRUE(scene().find_path("/Touch player/View")) << "the view is kept";
+    }
+}
+
 }  // namespace
