@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
+
 namespace eng {
 
 namespace {
@@ -15,6 +17,13 @@ void Time::set_scale(float s) {
     scale_ = std::clamp(s, 0.f, 100.f);
 }
 
+void Time::hold() { ++holds_; }
+
+void Time::release_hold() {
+    RUBBLE_ASSERT(holds_ > 0, "release_hold without a hold");
+    if (holds_ > 0) --holds_;
+}
+
 void Time::set_fixed_step(float s) {
     if (!std::isfinite(s) || s <= 0) return;
     fixed_step_ = std::max(s, 1e-5f);
@@ -24,7 +33,7 @@ void Time::begin_frame(double real_dt) {
     ++frame_;
     real_ += real_dt;
     unscaled_delta_ = static_cast<float>(std::min(std::max(real_dt, 0.0), kMaxFrame));
-    delta_ = unscaled_delta_ * scale_;
+    delta_ = unscaled_delta_ * scale();
     game_ += delta_;
     accumulator_ += delta_;
     steps_this_frame_ = 0;

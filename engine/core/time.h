@@ -7,8 +7,16 @@ namespace eng {
 class Time {
 public:
     // Game seconds per real second; 0 stops game time. Kept within 0..100.
-    float scale() const { return scale_; }
+    float scale() const { return held() ? 0.f : scale_; }
     void set_scale(float s);
+    // A hold stops game time whatever sets the scale meanwhile (a screen that must be answered
+    // before play): scale() reads 0, and set_scale only changes the scale that comes back when
+    // the last hold is released. Holds nest; every hold() needs its release_hold().
+    void hold();
+    void release_hold();
+    bool held() const { return holds_ > 0; }
+    // The scale in force once no hold is left (equal to scale() while none is).
+    float wanted_scale() const { return scale_; }
     // Game seconds of the current frame (the physics step while a physics step runs).
     float delta() const { return in_physics_ ? fixed_step_ : delta_; }
     // Real seconds of the current frame, capped at 1/3 s.
@@ -35,6 +43,7 @@ public:
 
 private:
     float scale_ = 1;
+    int holds_ = 0;
     float delta_ = 0;
     float unscaled_delta_ = 0;
     float fixed_step_ = 0.02f;

@@ -1,6 +1,7 @@
 // Timed sequences, scheduled calls and the physics step accumulator.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -81,6 +82,37 @@ TEST_F(TimeTest, GameWaitFollowsTheTimeScaleAndNeverResumesWhileStopped) {
     engine().time().set_scale(1);
     run_game_seconds(0.12);
     EXPECT_EQ(w->game_marks.size(), 2u);
+}
+
+// A held clock stands still whatever sets the scale meanwhile; the last scale set comes back when
+// the last hold goes, and real-time waits go on throughout.
+TEST_F(TimeTest, AHoldStopsGameTimeUntilReleasedAndKeepsTheScaleSetMeanwhile) {
+    eng::Time& t = engine().time();
+    t.set_scale(0.3f);
+    w->start_sequence(w->GameWait(0.05));
+    w->start_sequence(w->RealWait(0.5));
+    t.hold();
+    t.hold();
+    t.set_scale(2);
+    EXPECT_EQ(t.scale(), 0);
+    EXPECT_EQ(t.wanted_scale(), 2);
+    const double game = t.game();
+    const int64_t steps = t.physics_steps();
+    run_real_seconds(1);
+    EXPECT_EQ(t.game(), game);
+    EXPECT_EQ(t.physics_steps(), steps);
+    EXPECT_TRUE(w->game_marks.empty());
+    EXPECT_EQ(w->real_marks.size(), 1u);
+    t.release_hold();
+    EXPECT_EQ(t.scale(), 0) << "one hold is left";
+    run_frames(3);
+    EXPECT_EQ(t.game(), game);
+    t.release_hold();
+    EXPECT_FALSE(t.held());
+    EXPECT_EQ(t.scale(), 2);
+    run_frames(3);
+    EXPECT_EQ(w->game_marks.size(), 1u);
+    EXPECT_NEAR(t.game() - game, 3 * 2 * frame_time, 1e-6);
 }
 
 TEST_F(TimeTest, RealWaitIgnoresTheTimeScale) {
