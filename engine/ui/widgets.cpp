@@ -60,7 +60,7 @@ const struct {
     {IconShape::ArrowDown, "arrow-down"}, {IconShape::ArrowLeft, "arrow-left"},
     {IconShape::ArrowRight, "arrow-right"}, {IconShape::Close, "close"},
     {IconShape::Speed, "speed"},       {IconShape::Hand, "hand"},
-    {IconShape::Menu, "menu"},
+    {IconShape::Menu, "menu"},         {IconShape::Star, "star"},
 };
 
 }  // namespace

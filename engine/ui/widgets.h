@@ -51,7 +51,7 @@ public:
 
 // Vector pictures drawn in the graphic's colour, crisp at any size.
 enum class IconShape { None, Pause, Play, Fire, Place, Clear, Crosshair, Check, ChevronDown, ArrowUp, ArrowDown,
-                       ArrowLeft, ArrowRight, Close, Speed, Hand, Menu };
+                       ArrowLeft, ArrowRight, Close, Speed, Hand, Menu, Star };
 
 class Icon final : public Graphic {
 public:

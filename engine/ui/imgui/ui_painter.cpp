@@ -215,6 +215,22 @@ void UiPainter::icon(const UiDrawCmd& c, ImDrawList& dl) {
     case IconShape::Menu:
         for (float y : {-0.26f, 0.f, 0.26f}) line({p(-0.34f, y), p(0.34f, y)});
         break;
+    case IconShape::Star: {
+        // Five points, the top one straight up, filled as a fan from the centre. The fan's inner
+        // edges are drawn without smoothing (smoothed, they show as seams), the outline smoothed.
+        std::vector<ImVec2> star;
+        for (int i = 0; i < 10; ++i) {
+            const float ang = static_cast<float>(i) * 3.14159265f / 5 - 3.14159265f / 2;
+            const float r = i % 2 == 0 ? 0.5f : 0.2f;
+            star.push_back(p(std::cos(ang) * r, std::sin(ang) * r + 0.04f));
+        }
+        const ImDrawListFlags flags = dl.Flags;
+        dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (size_t i = 0; i < star.size(); ++i) dl.AddTriangleFilled(p(0, 0.04f), star[i], star[(i + 1) % star.size()], col);
+        dl.Flags = flags;
+        dl.AddPolyline(star.data(), static_cast<int>(star.size()), col, ImDrawFlags_Closed, 1.0f);
+        break;
+    }
     case IconShape::Hand: {
         // A fingertip with the four ways it can drag.
         dl.AddCircleFilled(o, s * 0.13f, col, 20);
