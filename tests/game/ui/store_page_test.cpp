@@ -28,4 +28,15 @@ TEST(StorePage, OnlyAnHttpsAddressFromTheBuildIsTaken) {
     }
 }
 
+// Every page of the build passes the same check, under its own key only.
+TEST(StorePage, OtherPagesOfTheBuildAreTakenByTheirKey) {
+    const auto build = nlohmann::json::parse(
+        R"({"storePage": "https://example.org/store", "privacyPolicy": "https://example.org/privacy",
+            "partnerDataPage": "http://example.org/partners"})");
+    EXPECT_EQ(game::build_page_address(build, "privacyPolicy"), "https://example.org/privacy");
+    EXPECT_EQ(game::build_page_address(build, "partnerDataPage"), "") << "not https";
+    EXPECT_EQ(game::build_page_address(build, "scenes"), "");
+    EXPECT_EQ(game::build_page_address(build, "storePage"), game::store_page_address(build));
+}
+
 }  // namespace
