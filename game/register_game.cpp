@@ -5,6 +5,7 @@
 #include "game/editor/register_editor.h"
 #include "game/maps/register_maps.h"
 #include "game/player/register_player.h"
+#include "game/prompts/register_prompts.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/register_hud.h"
 #include "game/weapons/register_weapons.h"
@@ -23,6 +24,7 @@ void register_game() {
     register_weapons();
     register_editor();
     register_maps();
+    register_prompts();
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/services/store_command.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/imgui/imgui_ui.h"
+#include "game/program_start.h"
 #include "game/register_game.h"
 
 namespace {
@@ -102,5 +103,6 @@ int main(int argc, char** argv) {
     if (windowed) opt.fullscreen = false;
 
     game::register_game();
+    opt.program_start = game::program_start;
     return static_cast<int>(eng::run_app(opt, opt.headless ? eng::null_backends() : desktop_backends()));
 }

@@ -47,6 +47,7 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
     engine.set_store(Store::open(store_file));
     if (!opt.remote_config.empty()) engine.remote_config().load_file(opt.remote_config, std::cerr);
     engine.remote_config().start_fetch();
+    if (opt.program_start) opt.program_start();
 
     std::optional<Script> script;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game: options, the frame loop (headless on a simulated clock, or in a window).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ struct AppOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    // The game's own steps at program start: the store is open, no scene is loaded yet.
+    std::function<void()> program_start;
 };
 
 // What run_app returns. The numbers are part of the command line: scripts and the tests read them.

@@ -38,7 +38,8 @@ TEST_F(Headless, EmptyStoreRunsTheLoadingSequenceAndWritesItsDefaults) {
     EXPECT_EQ(s["TerDeform"], false);
     EXPECT_EQ(s["ExplMult"], 2);
     EXPECT_EQ(s["NP"], false);
-    EXPECT_NEAR(d["timeScale"].get<double>(), 0.3, 1e-6);
+    // The main menu's speed is applied, then the consent screen of a fresh store holds it.
+    EXPECT_EQ(d["timeScale"], 0);
     EXPECT_NEAR(d["fixedDeltaTime"].get<double>(), 0.01, 1e-6);
 }
 

@@ -34,6 +34,8 @@ protected:
     Menus() {
         test::reset_settings_record();
         use_store_file();
+        // Consent was given in an earlier run: the menu itself is under test here.
+        engine().store().SetString("GDPL", "");
         engine().input().set_mouse_as_touch(true);
         engine().scenes().load_build_list();
     }

@@ -1,0 +1,12 @@
+#include "game/prompts/register_prompts.h"
+
+#include "engine/data/type_registry.h"
+#include "game/prompts/GDPL.h"
+
+namespace game {
+
+void register_prompts() {
+    RUBBLE_REGISTER(GDPL);
+}
+
+}  // namespace game
