@@ -23,10 +23,14 @@ bool parse_field(std::string_view text, int& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Only the first three fields are used: a few more are read to know there are more, and a rule
+// of thousands of slashes cannot flood the log.
+constexpr size_t kFieldsRead = 8;
+
 std::vector<int> read_fields(const std::string& rule) {
     std::vector<int> fields;
     size_t begin = 0;
-    for (;;) {
+    while (fields.size() < kFieldsRead) {
         const size_t slash = rule.find('/', begin);
         const std::string_view text = std::string_view(rule).substr(begin, slash == std::string::npos ? slash : slash - begin);
         int value = 0;
@@ -36,9 +40,10 @@ std::vector<int> read_fields(const std::string& rule) {
             value = 0;
         }
         fields.push_back(value);
-        if (slash == std::string::npos) return fields;
+        if (slash == std::string::npos) break;
         begin = slash + 1;
     }
+    return fields;
 }
 
 }  // namespace

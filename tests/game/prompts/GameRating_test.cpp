@@ -97,6 +97,14 @@ TEST_F(Rating, AFieldThatIsNotANumberCountsAsZeroAndIsLogged) {
     EXPECT_TRUE(prompt()) << "mode 0 with one start of one and no days of none";
 }
 
+TEST_F(Rating, ARuleOfEndlessFieldsLogsAFewAndStillCounts) {
+    test::LogRecorder log;
+    history(0, 0);
+    rule("7/0/0" + std::string(5000, '/'));
+    EXPECT_TRUE(prompt()) << "fields past the third are not used";
+    EXPECT_LE(log.lines.size(), 8u);
+}
+
 TEST_F(Rating, WithoutNetworkThePromptStaysHidden) {
     engine().reachability().set_reachable(false);
     rule("7/0/0");
