@@ -1,5 +1,6 @@
 #include "engine/app/network_services.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -69,9 +70,6 @@ void install_network_services(Engine& engine, const NetworkOptions& o, const nlo
     a.connect_timeout = o.connect_timeout;
     a.total_timeout = std::max(o.total_timeout, 2 * o.connect_timeout);
     a.retry = o.retry;
-    auto analytics = std::make_shared<NetworkAnalytics>(std::move(a));
-    engine.set_analytics(analytics);
-    engine.add_frame_start([analytics] { analytics->poll(); });
 
     if (o.headless) {
         auto reach = std::make_shared<Reachability>();
@@ -85,10 +83,16 @@ void install_network_services(Engine& engine, const NetworkOptions& o, const nlo
         auto reach = std::make_shared<NetworkReachability>(std::move(r));
         engine.set_reachability(reach);
         engine.add_frame_start([reach] { reach->poll(); });
+        // Every transfer made anyway says whether the network is there.
         config.on_update_completed([reach](const RemoteConfigUpdate& u) {
             if (!u.error.empty() || u.from_server) reach->note_transfer(u.http_code != 0);
         });
+        a.on_send = [reach](bool reached) { reach->note_transfer(reached); };
     }
+
+    auto analytics = std::make_shared<NetworkAnalytics>(std::move(a));
+    engine.set_analytics(analytics);
+    engine.add_frame_start([analytics] { analytics->poll(); });
 
     if (engine.has_url_opener()) engine.url_opener().set_store_scheme(build_text(build, "storeScheme"));
     config.start_fetch();

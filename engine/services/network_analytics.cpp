@@ -166,7 +166,7 @@ std::vector<AnalyticsEvent> NetworkAnalytics::queued() const {
 
 void NetworkAnalytics::finish_batch() {
     const HttpResponse& r = transfer_->response();
-    last_reached_ = r.reached;
+    if (settings_.on_send) settings_.on_send(r.reached);
     if (r.ok()) {
         for (std::size_t i = 0; i < batch_count_; ++i) sent_.push_back(queue_[i].event);
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(batch_count_));

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct AnalyticsSettings {
     double total_timeout = 10;
     double retry = 1;                  // seconds before the first retry
     double max_retry = 300;            // the longest wait between tries
+    // Called on the main thread when a send ends, with whether the server was reached.
+    std::function<void(bool reached)> on_send;
 };
 
 class NetworkAnalytics final : public Analytics {
@@ -45,8 +48,6 @@ public:
 
     // Main thread, once per frame: finishes a batch whose answer came, starts the next one.
     void poll();
-    // Whether the last send reached the server (none tried yet: false).
-    bool last_send_reached() const { return last_reached_; }
 
 private:
     struct Queued {
@@ -69,7 +70,6 @@ private:
     bool dropped_said_ = false;
     std::size_t batch_count_ = 0; // the oldest events in the batch in flight
     int failures_ = 0;
-    bool last_reached_ = false;
     Clock::time_point next_try_{};
     std::unique_ptr<HttpTransfer> transfer_;
 };
