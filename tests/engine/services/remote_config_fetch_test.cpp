@@ -75,7 +75,7 @@ TEST_F(RemoteConfigFetch, ASlowServerTimesOutWhileFramesKeepRunning) {
     ASSERT_TRUE(p.done);
     EXPECT_LT(waited, 2.0);
     EXPECT_GT(p.frames, 20);       // frames ran all through the wait
-    EXPECT_LT(p.longest, 0.1);     // and none of them waited for the server
+    EXPECT_LT(p.longest, 0.25);    // and none of them waited for the server (0.3 s to connect)
     EXPECT_FALSE(updates_[0].from_server);
     EXPECT_EQ(updates_[0].http_code, 0);
     EXPECT_NE(updates_[0].error, "");
