@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(whole_number);
     auto* seed_opt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--store", opt.store, "Key-value store file (default: the user's data folder)");
-    cli.add_option("--remote-config", opt.remote_config, "JSON file with remote configuration values");
+    cli.add_option("--remote-config", opt.remote_config, "JSON file with remote configuration values (no fetch)");
+    cli.add_option("--remote-config-url", opt.remote_config_url,
+                   "Fetch remote configuration from this address (https; http only to localhost)");
+    cli.add_option("--analytics-url", opt.analytics_url, "Send analytics events to this address (https; http only to localhost)");
+    cli.add_flag("--offline", opt.offline, "No network traffic: no fetch, no sending, not reachable");
     cli.add_option("--script", opt.script, "Automation script to run");
     cli.add_option("--dump", opt.dump, "Write a JSON picture of the scene here at the end");
     cli.add_option("--frame-time", opt.frame_time, "Simulated seconds per frame when headless")

@@ -3,16 +3,19 @@
 #include <charconv>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/app/automation.h"
 #include "engine/app/backends.h"
 #include "engine/app/dump.h"
+#include "engine/app/network_services.h"
 #include "engine/app/services.h"
 #include "engine/app/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/data/json_asset.h"
 #include "engine/data/value_io.h"
 #include "engine/input/control_scheme.h"
 #include "engine/services/data_paths.h"
@@ -45,8 +48,22 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
     }
     const std::filesystem::path store_file = opt.store.empty() ? default_store_path() : std::filesystem::path(opt.store);
     engine.set_store(Store::open(store_file));
-    if (!opt.remote_config.empty()) engine.remote_config().load_file(opt.remote_config, std::cerr);
-    engine.remote_config().start_fetch();
+    {
+        NetworkOptions net;
+        net.remote_config_url = opt.remote_config_url;
+        net.analytics_url = opt.analytics_url;
+        net.remote_config_file = opt.remote_config;
+        net.offline = opt.offline;
+        net.headless = opt.headless;
+        if (store_file != memory_store_name) net.data_folder = store_file.has_parent_path() ? store_file.parent_path() : ".";
+        nlohmann::json build;
+        try {
+            build = read_json_asset("build.json");
+        } catch (const LoadError&) {
+            // Reported when the first scene is looked up in it.
+        }
+        install_network_services(engine, net, build);
+    }
     if (opt.program_start) opt.program_start();
 
     std::optional<Script> script;

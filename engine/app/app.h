@@ -13,7 +13,10 @@ struct AppOptions {
     int64_t frames = -1;          // stop after this many frames (-1: no limit)
     std::optional<uint64_t> seed;
     std::string store;            // store file; empty: the user's data folder
-    std::string remote_config;    // JSON file of remote values
+    std::string remote_config;    // JSON file of remote values (no fetch then)
+    std::string remote_config_url;  // overrides the build's "remoteConfigUrl"
+    std::string analytics_url;    // overrides the build's "analyticsUrl"
+    bool offline = false;         // no network traffic at all
     std::string script;
     std::string dump;
     double frame_time = 1.0 / 60.0;  // simulated real seconds per frame when headless

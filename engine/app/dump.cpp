@@ -12,6 +12,8 @@
 #include "engine/core/scene.h"
 #include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
+#include "engine/services/analytics.h"
+#include "engine/services/remote_config.h"
 #include "engine/services/url_opener.h"
 
 namespace eng {
@@ -66,7 +68,25 @@ json dump_scene(Engine& engine) {
     json opened = json::array();
     if (engine.has_url_opener())
         for (const std::string& url : engine.url_opener().opened()) opened.push_back(url);
-    d["services"] = {{"openedUrls", std::move(opened)}};
+    json services = {{"openedUrls", std::move(opened)}};
+    // Events waiting and sent, by name and parameters (ids and timing stay out: they vary).
+    auto events = [](const std::vector<AnalyticsEvent>& list) {
+        json out = json::array();
+        for (const AnalyticsEvent& e : list) {
+            json params = json::object();
+            for (const auto& [key, value] : e.params) params[key] = value;
+            out.push_back({{"name", e.name}, {"params", std::move(params)}});
+        }
+        return out;
+    };
+    services["eventsQueued"] = events(engine.analytics().queued());
+    services["eventsSent"] = events(engine.analytics().sent());
+    const RemoteConfig& config = engine.remote_config();
+    json last = nullptr;
+    if (const auto& u = config.last_update())
+        last = {{"fromServer", u->from_server}, {"changed", u->changed}, {"httpCode", u->http_code}, {"error", u->error}};
+    services["remoteConfig"] = {{"lastFetch", std::move(last)}, {"source", config.source()}};
+    d["services"] = std::move(services);
     for (const DumpSection& s : dump_sections()) s(d);
     return d;
 }

@@ -28,8 +28,8 @@ namespace {
 // Reads fields over `m`, then checks the values and the textures they name.
 void read_material(const nlohmann::json& j, Material& m, LoadContext& ctx) {
     read_value(j, m, ctx);
-    auto unit = [&](float v, const char* what) {
-        if (v < 0 || v > 1) ctx.fail(std::string(what) + " must lie in 0..1");
+    auto unit = [&](float v, const std::string& what) {
+        if (v < 0 || v > 1) ctx.fail(what + " must lie in 0..1");
     };
     unit(m.metallic, "metallic");
     unit(m.smoothness, "smoothness");

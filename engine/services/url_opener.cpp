@@ -40,12 +40,30 @@ std::string printable(const std::string& s) {
 }
 }  // namespace
 
-std::string url_refusal(const std::string& url) {
+std::string store_scheme_refusal(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])) || scheme.size() > 32)
+        return "a scheme starts with a letter and has at most 32 characters";
+    for (unsigned char c : scheme)
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return "a scheme has letters, digits, '+', '-' and '.' only";
+    std::string lower = scheme;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* reserved : {"file", "javascript", "data", "vbscript", "http", "https", "ftp", "smb", "ssh", "mailto"})
+        if (lower == reserved) return "\"" + lower + "\" is not a store's scheme";
+    return {};
+}
+
+std::string url_refusal(const std::string& url, const std::string& store_scheme) {
     if (url.size() > kMaxUrlBytes) return "longer than " + std::to_string(kMaxUrlBytes) + " bytes";
     const std::size_t colon = url.find(':');
     std::string scheme = url.substr(0, colon == std::string::npos ? 0 : colon);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (scheme != "https" || url.compare(colon, 3, "://") != 0) return "only https:// addresses are opened";
+    std::string store = store_scheme;
+    std::transform(store.begin(), store.end(), store.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool store_url = !store.empty() && scheme == store && store_scheme_refusal(store).empty();
+    if (!store_url && (scheme != "https" || url.compare(colon, 3, "://") != 0)) {
+        return store.empty() ? "only https:// addresses are opened"
+                             : "only https:// and " + store + ": addresses are opened";
+    }
     for (std::size_t i = 0; i < url.size(); ++i) {
         const auto c = static_cast<unsigned char>(url[i]);
         if (c == '%') {
@@ -59,14 +77,24 @@ std::string url_refusal(const std::string& url) {
             return "it holds a character that no address has";
         }
     }
+    if (store_url) return colon + 1 < url.size() ? std::string() : "nothing after the scheme";
     const std::size_t host = colon + 3;
     const std::size_t host_end = url.find_first_of("/?#", host);
     if (host_end == host || host >= url.size()) return "no host";
     return {};
 }
 
+void UrlOpener::set_store_scheme(const std::string& scheme) {
+    if (const std::string why = store_scheme_refusal(scheme); !scheme.empty() && !why.empty()) {
+        log_warning("open address: the store scheme " + printable(scheme) + " is not used: " + why);
+        store_scheme_.clear();
+        return;
+    }
+    store_scheme_ = scheme;
+}
+
 bool UrlOpener::open(const std::string& url) {
-    if (const std::string why = url_refusal(url); !why.empty()) {
+    if (const std::string why = url_refusal(url, store_scheme_); !why.empty()) {
         log_warning("open address: refused " + printable(url) + ": " + why);
         return false;
     }

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input.h"
+#include "engine/services/analytics.h"
+#include "engine/services/remote_config.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -48,6 +50,21 @@ TEST_F(Dump, PagesTheGameAskedToOpenAreListed) {
     test::LogRecorder log;
     engine().url_opener().open("http://example.org/refused");
     EXPECT_EQ(eng::dump_scene(engine())["services"]["openedUrls"], nlohmann::json::array({"https://example.org/help"}));
+}
+
+TEST_F(Dump, EventsWaitingAndTheLastFetchAreListed) {
+    const nlohmann::json before = eng::dump_scene(engine())["services"];
+    EXPECT_EQ(before["eventsQueued"], nlohmann::json::array());
+    EXPECT_EQ(before["eventsSent"], nlohmann::json::array());
+    EXPECT_EQ(before["remoteConfig"], (nlohmann::json{{"lastFetch", nullptr}, {"source", "none"}}));
+    engine().analytics().event("Review", {{"stars", "2"}, {"comment", "hard"}});
+    engine().remote_config().start_fetch();
+    engine().remote_config().poll();
+    const nlohmann::json after = eng::dump_scene(engine())["services"];
+    EXPECT_EQ(after["eventsQueued"],
+              nlohmann::json::parse(R"([{"name": "Review", "params": {"stars": "2", "comment": "hard"}}])"));
+    EXPECT_EQ(after["remoteConfig"]["lastFetch"],
+              nlohmann::json::parse(R"({"fromServer": false, "changed": false, "httpCode": 0, "error": ""})"));
 }
 
 TEST_F(Dump, TheFocusedControlIsNamedByItsPath) {

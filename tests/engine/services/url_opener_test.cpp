@@ -62,6 +62,45 @@ TEST(UrlOpener, OnlyHttpsAddressesOfUrlCharactersAreOpened) {
     }
 }
 
+TEST(UrlOpener, TheBuildsStoreSchemeIsOpenedToo) {
+    const UrlCase cases[] = {
+        {"appstream:rubble.desktop", nullptr},
+        {"AppStream://details/rubble", nullptr},
+        {"https://example.org", nullptr},
+        {"appstream:", "nothing after"},
+        {"appstream:x y", "space"},
+        {"appstream:x`id`", "no address has"},
+        {"appstreamx:rubble", "only https:// and appstream:"},
+        {"file:///etc/passwd", "only https:// and appstream:"},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        eng::RecordingUrlOpener opener;
+        opener.set_store_scheme("appstream");
+        test::LogRecorder log;
+        EXPECT_EQ(opener.open(c.url), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_NE(eng::url_refusal(c.url, "appstream").find(c.refusal), std::string::npos);
+        }
+    }
+}
+
+TEST(UrlOpener, AStoreSchemeThatReachesFilesOrScriptsIsNotTaken) {
+    for (const char* scheme : {"file", "JavaScript", "http", "data", "1store", "app store", "a/b", ""}) {
+        SCOPED_TRACE(scheme);
+        EXPECT_NE(eng::store_scheme_refusal(scheme), "");
+        eng::RecordingUrlOpener opener;
+        test::LogRecorder log;
+        opener.set_store_scheme(scheme);
+        if (*scheme != '\0') {
+            EXPECT_TRUE(log.contains("not used"));
+        }
+        EXPECT_FALSE(opener.open(std::string(scheme) + ":/etc/passwd"));
+    }
+    EXPECT_EQ(eng::store_scheme_refusal("appstream"), "");
+    EXPECT_EQ(eng::store_scheme_refusal("ms-windows-store"), "");
+}
+
 TEST(UrlOpener, ARefusalMessageShowsControlCharactersEscaped) {
     eng::RecordingUrlOpener opener;
     test::LogRecorder log;
