@@ -104,7 +104,8 @@ void take_effects(const RenderWorld& world, ViewPlan& v) {
     if (!world.environments.empty()) {
         const Environment& e = *world.environments.items().front();
         v.environment = {e.skyZenith, e.skyHorizon, e.groundColor, e.ambientIntensity, e.fogDensity,
-                         e.fogHeightFalloff, e.exposure, e.sunSize};
+                         e.fogHeightFalloff, e.exposure, e.sunSize,
+                         std::isfinite(e.cloudCover) ? std::clamp(e.cloudCover, 0.f, 1.f) : 0.f};
     }
     v.ambient_occlusion = !world.ambient_occlusions.empty();
     if (v.ambient_occlusion) {

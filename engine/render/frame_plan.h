@@ -78,6 +78,7 @@ struct EnvironmentData {
     float fog_height_falloff = 0.03f;
     float exposure = 1;
     float sun_size = 1;
+    float cloud_cover = 0;
 };
 
 // One camera's view of the frame.

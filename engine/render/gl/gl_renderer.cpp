@@ -254,7 +254,7 @@ void GlRenderer::upload_frame_uniforms(const ViewPlan& v) {
     u.sky_zenith = vec4(e.sky_zenith, e.ambient_intensity);
     u.sky_horizon = vec4(e.sky_horizon, e.exposure);
     u.ground = vec4(e.ground_color, v.clear == CameraClear::Skybox ? 1.f : 0.f);
-    u.fog = vec4(std::max(e.fog_density, 0.f), std::max(e.fog_height_falloff, 0.f), 0, 0);
+    u.fog = vec4(std::max(e.fog_density, 0.f), std::max(e.fog_height_falloff, 0.f), e.cloud_cover, 0);
     const int n = v.shadows.count;
     if (n > 0) {
         const float last = v.shadows.cascades[static_cast<size_t>(n - 1)].far_distance;

@@ -1,13 +1,17 @@
 // Building a frame without GL: culling, batching by mesh, glass far to near, lights, shadows, effects.
 #include "engine/render/frame_builder.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
@@ -295,6 +299,16 @@ TEST_F(Frames, FlipbookParticlesCarryTheirLifeAndTurnEachTheirOwnWay) {
     for (const auto& p : born[1]) still_born.insert(p.angle);
     for (const auto& p : later[1]) still_later.insert(p.angle);
     EXPECT_EQ(still_born, still_later);
+}
+
+TEST_F(Frames, CloudCoverIsTakenInRange) {
+    auto* env = scene().create_object("Sky")->add_component<eng::Environment>();
+    const std::pair<float, float> cases[] = {{0.4f, 0.4f}, {-1.f, 0.f}, {3.f, 1.f}, {std::nanf(""), 0.f},
+                                             {std::numeric_limits<float>::infinity(), 0.f}};
+    for (const auto& [given, taken] : cases) {
+        env->cloudCover = given;
+        EXPECT_EQ(view().environment.cloud_cover, taken) << given;
+    }
 }
 
 }  // namespace
