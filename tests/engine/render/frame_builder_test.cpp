@@ -301,6 +301,39 @@ TEST_F(Frames, FlipbookParticlesCarryTheirLifeAndTurnEachTheirOwnWay) {
     EXPECT_EQ(still_born, still_later);
 }
 
+TEST_F(Frames, PlantsSwayOnlyAtTheLevelsThatSpendOnLooks) {
+    auto leaves = material("Leaves", "gen/textures/leaves.png");
+    leaves->wind = 1;
+    const eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
+    for (int i = 0; i < 300; ++i) block({static_cast<float>(i % 30) - 15, 0, 20 + static_cast<float>(i / 30)}, leaves, "builtin:sphere");
+    for (int i = 0; i < 10; ++i) block({static_cast<float>(i) - 5, 0, 30}, stone, "builtin:sphere");
+    // A trunk in slot 0 bends with the leaves in slot 1.
+    auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
+    const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
+    two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
+    eng::MeshRenderer* tree = block({0, 0, 25}, stone);
+    tree->mesh = two_slots;
+    tree->materials.push_back(leaves);
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        quality_ = eng::default_quality_levels()[static_cast<size_t>(level)];
+        const eng::ViewPlan& v = view();
+        std::map<float, size_t> by_wind;
+        for (const eng::MeshBatch& b : v.opaque) by_wind[b.wind] += b.instances.size();
+        if (level >= 3) {
+            EXPECT_TRUE(v.wind_sway);
+            // Hundreds of plants are one batch; the still stones one more, the tree its own.
+            EXPECT_EQ(v.opaque.size(), 3u);
+            EXPECT_EQ(by_wind[1.f], 301u);
+            EXPECT_EQ(by_wind[0.f], 10u);
+        } else {
+            EXPECT_FALSE(v.wind_sway);
+            EXPECT_EQ(v.opaque.size(), 2u);
+            EXPECT_EQ(by_wind[0.f], 311u);
+        }
+    }
+}
+
 TEST_F(Frames, CloudCoverIsTakenInRange) {
     auto* env = scene().create_object("Sky")->add_component<eng::Environment>();
     const std::pair<float, float> cases[] = {{0.4f, 0.4f}, {-1.f, 0.f}, {3.f, 1.f}, {std::nanf(""), 0.f},
