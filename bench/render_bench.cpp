@@ -6,6 +6,9 @@
 // frame_gl: whole frames in a hidden window (run it under xvfb-run): draw calls, CPU time to
 // prepare and to issue the frame, and the frame until the GPU finished. The goal is fewer than
 // 100 draw calls and under 4 ms of preparation.
+// --levels: instead, the idle levels from the player's view as shipped ("dressed": props, far
+// hills, clouds) and with that dressing taken away ("bare"), the same table for each; the
+// dressing should cost few draw calls and keep the frame build within a quarter of the bare one.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -17,8 +20,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/cpu_time.h"
 #include "engine/app/register_engine.h"
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
@@ -38,7 +43,10 @@
 #include "engine/render/quality.h"
 #include "engine/render/render_world.h"
 #include "engine/render/terrain_renderer.h"
+#include "engine/services/scene_manager.h"
+#include "engine/services/store.h"
 #include "engine/terrain/terrain.h"
+#include "game/register_game.h"
 
 namespace {
 
@@ -225,9 +233,100 @@ int frame_gl() {
     return code;
 }
 
+// A context for frames of whole scenes; false (with a message) when there is none.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool open() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::printf("no video (%s); run it under xvfb-run\n", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context) std::printf("no OpenGL 3.3 context (%s)\n", SDL_GetError());
+        return context != nullptr;
+    }
+    ~GlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+// Takes a level's dressing away: the props under its terrains and the clouds.
+void strip_dressing(eng::Scene& scene) {
+    for (eng::Object* root : scene.roots()) {
+        for (eng::Transform* child : root->transform().children())
+            if (child->object()->name() == "Props") child->object()->set_active(false);
+        if (auto* env = root->get_component<eng::Environment>()) env->cloudCover = 0;
+    }
+}
+
+int levels_gl() {
+    GlWindow gl;
+    if (!gl.open()) return 1;
+    std::printf("levels on %s, %d x %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kWidth, kHeight);
+    // "plan ms": the frame plan alone, headless, the mean of 200 builds (steadier than one frame's build).
+    std::printf("%-7s %-8s %-8s %6s %10s %9s %9s %9s %10s\n", "level", "dressing", "quality", "draws", "instances", "plan ms",
+                "build ms", "issue ms", "frame ms");
+    game::register_game();
+    int code = 0;
+    const std::pair<const char*, const char*> levels[] = {{"first", "scenes/level1.json"}, {"second", "scenes/level2.json"}};
+    for (const auto& [name, path] : levels) {
+        auto engine = eng::make_engine();
+        engine->store().SetInt("Tut", 1);
+        engine->scenes().load_now_path(path);
+        for (int i = 0; i < 2; ++i) engine->run_frame(1.0 / 60);
+        eng::gl::GlRenderer renderer;
+        for (const char* dressing : {"dressed", "bare"}) {
+            if (dressing[0] == 'b') strip_dressing(engine->scene());
+            for (int q : {0, 3, 5}) {
+                eng::quality().set_level(q);
+                for (int i = 0; i < 3; ++i) renderer.render(&engine->scene(), kWidth, kHeight);
+                glFinish();
+                std::vector<double> build, issue, frame;
+                int draws = 0;
+                size_t instances = 0;
+                // More frames than the debris table: a level frame is short, so the machine's noise weighs more.
+                for (int i = 0; i < 30; ++i) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    renderer.render(&engine->scene(), kWidth, kHeight);
+                    glFinish();
+                    frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                    build.push_back(renderer.stats().build_ms);
+                    issue.push_back(renderer.stats().submit_ms);
+                    draws = std::max(draws, renderer.stats().draw_calls);
+                    instances = renderer.stats().instances;
+                }
+                auto median = [](std::vector<double> v) {
+                    std::sort(v.begin(), v.end());
+                    return v[v.size() / 2];
+                };
+                eng::FrameBuilder builder;
+                eng::CountingTextureSlots slots;
+                eng::RenderWorld& world = eng::RenderWorld::of(engine->scene());
+                const double t_plan = bench::cpu_ms();
+                for (int i = 0; i < 200; ++i) builder.build(world, kWidth, kHeight, eng::quality().current(), slots);
+                const double plan_ms = (bench::cpu_ms() - t_plan) / 200;
+                std::printf("%-7s %-8s %-8d %6d %10zu %9.3f %9.2f %9.2f %10.1f\n", name, dressing, q, draws, instances,
+                            plan_ms, median(build), median(issue), median(frame));
+                if (draws >= 100) code = 2;
+            }
+        }
+        eng::quality().reset();
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--levels") return levels_gl();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const int code = frame_gl();

@@ -9,6 +9,7 @@
 #include "game/settings/scenesettings.h"
 #include "game/ui/register_hud.h"
 #include "game/weapons/register_weapons.h"
+#include "game/world/register_world.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void register_game() {
     register_editor();
     register_maps();
     register_prompts();
+    register_world();
 }
 
 }  // namespace game

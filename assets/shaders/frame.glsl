@@ -11,7 +11,7 @@ layout(std140) uniform Frame {
     vec4 u_sky_zenith;     // rgb, w ambient intensity
     vec4 u_sky_horizon;    // rgb, w exposure
     vec4 u_ground;         // rgb bounce light, w 1 when the view clears to the sky
-    vec4 u_fog;            // density, height falloff, 0, 0
+    vec4 u_fog;            // density, height falloff, cloud cover, 0
     vec4 u_shadow;         // cascades in use, soft filtering (0/1), fade start, fade end
     vec4 u_cascade_far;    // far view distance of each cascade
     vec4 u_cascade_texel;  // world units per shadow texel of each cascade

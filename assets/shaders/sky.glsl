@@ -1,3 +1,30 @@
+float cloud_hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float cloud_noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(cloud_hash(i), cloud_hash(i + vec2(1, 0)), u.x),
+               mix(cloud_hash(i + vec2(0, 1)), cloud_hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+// Cloud density along a direction above the horizon: noise on a flat layer overhead, drifting.
+float cloud_density(vec3 d) {
+    float cover = u_fog.z;
+    if (cover <= 0.0 || d.y <= 0.01) return 0.0;
+    vec2 p = d.xz / (d.y + 0.08) * 1.6 + vec2(u_eye.w * 0.004, u_eye.w * 0.0015);
+    float n = 0.0, amp = 0.5;
+    for (int i = 0; i < 5; ++i) {
+        n += amp * cloud_noise(p);
+        p = p * 2.03 + vec2(1.7, 9.2);
+        amp *= 0.5;
+    }
+    float c = smoothstep(1.0 - cover, 1.0 - cover + 0.3, n);
+    // Thin toward the horizon, where the layer is seen edge on through the haze.
+    return c * smoothstep(0.02, 0.22, d.y);
+}
+
 // The sky's colour along a world direction; fog blends into the same colour so the horizon is seamless.
 vec3 sky_color(vec3 d, bool with_sun) {
     float h = d.y;
@@ -15,6 +42,16 @@ vec3 sky_color(vec3 d, bool with_sun) {
             float size = max(u_sun_color.w, 0.05);
             float disc = smoothstep(1.0 - 0.00012 * size * size - 0.00004, 1.0 - 0.00008 * size * size, s);
             c += sun * disc * 6.0;
+        }
+    }
+    if (with_sun) {
+        float k = cloud_density(d);
+        if (k > 0.0) {
+            // Lit from the sun's side, brighter where they stand before it, grey where thick.
+            float s = u_sun_dir.w > 0.5 ? max(dot(d, u_sun_dir.xyz), 0.0) : 0.0;
+            vec3 lit = u_sky_horizon.rgb * 0.75 + u_sun_color.rgb * (0.22 + 0.35 * pow(s, 8.0));
+            vec3 cloud = lit * (1.0 - 0.3 * k) + u_sky_zenith.rgb * 0.15;
+            c = mix(c, cloud, k * 0.92);
         }
     }
     return c;

@@ -53,7 +53,9 @@ void main() {
         float range = smoothstep(0.0, 1.0, radius / max(abs(-p.z - scene), 1e-4));
         occlusion += (behind > 0.03 ? 1.0 : 0.0) * range;
     }
-    // Full strength darkens a deep crease to about a quarter.
-    float ao = 1.0 - occlusion / 12.0 * 1.8 * u_intensity;
+    // Full strength darkens a deep crease to about a quarter. Far off, the depth steps outgrow the
+    // creases (the distant hills would shade in bands), and a crease is smaller than a pixel anyway.
+    float fade = 1.0 - smoothstep(120.0, 220.0, -p.z);
+    float ao = 1.0 - occlusion / 12.0 * 1.8 * u_intensity * fade;
     o_ao = vec4(clamp(ao, 0.0, 1.0));
 }

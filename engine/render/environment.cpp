@@ -14,6 +14,7 @@ void Environment::describe(Describe<Environment>& d) {
     RUBBLE_FIELD(d, fogHeightFalloff);
     RUBBLE_FIELD(d, exposure);
     RUBBLE_FIELD(d, sunSize);
+    RUBBLE_FIELD(d, cloudCover);
 }
 
 void Environment::OnEnable() { RenderWorld::of(scene()).environments.add(this); }

@@ -18,6 +18,7 @@ public:
     float fogHeightFalloff = 0.03f;        // fog thins with height, per world unit
     float exposure = 1;                    // scales the image before tone mapping
     float sunSize = 1;                     // size of the sun disc in the sky (1: natural)
+    float cloudCover = 0;                  // share of the sky under cloud, 0..1 (0: clear)
 
     void OnEnable() override;
     void OnDisable() override;

@@ -104,7 +104,8 @@ void take_effects(const RenderWorld& world, ViewPlan& v) {
     if (!world.environments.empty()) {
         const Environment& e = *world.environments.items().front();
         v.environment = {e.skyZenith, e.skyHorizon, e.groundColor, e.ambientIntensity, e.fogDensity,
-                         e.fogHeightFalloff, e.exposure, e.sunSize};
+                         e.fogHeightFalloff, e.exposure, e.sunSize,
+                         std::isfinite(e.cloudCover) ? std::clamp(e.cloudCover, 0.f, 1.f) : 0.f};
     }
     v.ambient_occlusion = !world.ambient_occlusions.empty();
     if (v.ambient_occlusion) {
@@ -147,6 +148,7 @@ void light_sun(const Light* sun, const Camera& cam, float aspect, const QualityL
     v.sun = sun != nullptr;
     v.shadows = ShadowSetup{};
     v.soft_shadows = q.shadows == ShadowMode::All;
+    v.wind_sway = wind_sway(q);
     if (sun) {
         v.sun_forward = sun->direction();
         v.sun_color = sun->color * sun->intensity;
@@ -213,18 +215,20 @@ const FrameBuilder::Resolved& FrameBuilder::resolve(const Material* m, int group
     r.smoothness = unorm8(m->smoothness);
     r.emission = pack_emission(m->emission);
     r.tiling = glm::packHalf2x16(glm::clamp(m->tiling, vec2(-1000), vec2(1000)));
+    r.wind = std::isfinite(m->wind) ? std::clamp(m->wind, 0.f, 4.f) : 0.f;
     r.transparent = m->transparent;
     return r;
 }
 
-MeshBatch& FrameBuilder::batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent) {
-    auto [it, added] = batch_index_.try_emplace(BatchKey{mesh.get(), group, transparent}, 0);
+MeshBatch& FrameBuilder::batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent, float wind) {
+    auto [it, added] = batch_index_.try_emplace(BatchKey{mesh.get(), group, transparent, wind}, 0);
     auto& list = transparent ? v.transparent : v.opaque;
     if (added) {
         it->second = list.size();
         list.emplace_back();
         list.back().mesh = mesh;
         list.back().group = group;
+        list.back().wind = wind;
     }
     return list[it->second];
 }
@@ -326,15 +330,17 @@ void FrameBuilder::add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat
     inst.emission = r0.emission;
     inst.tiling[0] = r0.tiling;
     inst.tiling[1] = r1.tiling;
+    // The whole mesh sways as its liveliest part: a trunk bends with its leaves.
+    const float wind = v.wind_sway ? std::max(r0.wind, r1.wind) : 0.f;
     if (t0 == t1) {
-        batch_for(v, mesh, group, t0).instances.push_back(inst);
+        batch_for(v, mesh, group, t0, wind).instances.push_back(inst);
     } else {
         // One slot glass, the other not: the instance goes to both passes, each drawing its own slot.
         PackedInstance solid = inst, glass = inst;
         (t0 ? solid.layer[0] : solid.layer[2]) |= kHiddenSlot;
         (t0 ? glass.layer[2] : glass.layer[0]) |= kHiddenSlot;
-        batch_for(v, mesh, group, false).instances.push_back(solid);
-        batch_for(v, mesh, group, true).instances.push_back(glass);
+        batch_for(v, mesh, group, false, wind).instances.push_back(solid);
+        batch_for(v, mesh, group, true, wind).instances.push_back(glass);
     }
     ++v.instance_count;
 }

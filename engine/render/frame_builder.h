@@ -50,6 +50,7 @@ private:
         uint8_t metallic = 0, smoothness = 0;
         uint32_t emission = 0;
         uint32_t tiling = 0;
+        float wind = 0;
         bool transparent = false;
     };
     struct MemoKey {
@@ -66,11 +67,13 @@ private:
         const Mesh* mesh;
         int group;
         bool transparent;
+        float wind;
         bool operator==(const BatchKey&) const = default;
     };
     struct BatchHash {
         size_t operator()(const BatchKey& k) const {
-            return std::hash<const void*>()(k.mesh) ^ (static_cast<size_t>(k.group) << 1) ^ (k.transparent ? 0x55555 : 0);
+            return std::hash<const void*>()(k.mesh) ^ (static_cast<size_t>(k.group) << 1) ^ (k.transparent ? 0x55555 : 0) ^
+                   (k.wind > 0 ? 0xAAAA0 : 0);
         }
     };
 
@@ -84,7 +87,7 @@ private:
     void sort_transparent(ViewPlan& v, const vec3& view_fwd);
     void add_particles(RenderWorld& world, ViewPlan& v);
     void sort_particles(ViewPlan& v, const vec3& view_fwd);
-    MeshBatch& batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent);
+    MeshBatch& batch_for(ViewPlan& v, const MeshRef& mesh, int group, bool transparent, float wind);
     CasterBatch& caster_for(ViewPlan& v, const MeshRef& mesh);
 
     FramePlan plan_;

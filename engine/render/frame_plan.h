@@ -32,6 +32,7 @@ static_assert(sizeof(PackedInstance) == 80);
 struct MeshBatch {
     MeshRef mesh;
     int group = 0;
+    float wind = 0;  // sway of the batch's materials (0 when the quality level keeps plants still)
     std::vector<PackedInstance> instances;
 };
 
@@ -78,6 +79,7 @@ struct EnvironmentData {
     float fog_height_falloff = 0.03f;
     float exposure = 1;
     float sun_size = 1;
+    float cloud_cover = 0;
 };
 
 // One camera's view of the frame.
@@ -102,6 +104,7 @@ struct ViewPlan {
     vec3 sun_color{0};                       // colour × intensity
     ShadowSetup shadows;                     // count 0: no sun shadows
     bool soft_shadows = false;
+    bool wind_sway = false;                  // plants move in the wind (the quality level allows it)
 
     EnvironmentData environment;
     bool ambient_occlusion = false;

@@ -19,6 +19,8 @@ void QualityLevel::describe(Describe<QualityLevel>& d) {
     RUBBLE_FIELD(d, shadowCascades);
 }
 
+bool wind_sway(const QualityLevel& q) { return q.shadows == ShadowMode::All; }
+
 int shadow_map_size(ShadowResolution r) {
     switch (r) {
         case ShadowResolution::Low: return 512;

@@ -32,6 +32,10 @@ struct QualityLevel {
     static void describe(Describe<QualityLevel>& d);
 };
 
+// Whether plants sway in the wind: only where soft shadows are drawn too (Good and above), the
+// levels that spend more on looks.
+bool wind_sway(const QualityLevel& q);
+
 // Texels along one side of one cascade's shadow map.
 int shadow_map_size(ShadowResolution r);
 // The same for a cascade in the shadow atlas of `cascades` maps, which stays within 4096 texels a side.

@@ -68,7 +68,8 @@ const Case kCases[] = {
 // Test names and failure messages show the case by its name.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const char* const kTools[] = {RUBBLE_TEXTURES_EXE, RUBBLE_SOUNDS_EXE, RUBBLE_TERRAIN_EXE, RUBBLE_MAPS_EXE};
+const char* const kTools[] = {RUBBLE_TEXTURES_EXE, RUBBLE_SOUNDS_EXE, RUBBLE_TERRAIN_EXE, RUBBLE_MAPS_EXE,
+                              RUBBLE_PROPS_EXE};
 
 // A tool by its file name, not by the address of its path.
 void PrintTo(const std::tuple<const char*, Case>& p, std::ostream* os) {

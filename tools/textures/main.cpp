@@ -40,6 +40,8 @@ const Job kJobs[] = {
     {"rock", make_rock, nullptr},
     {"broken_stone", make_broken_stone, nullptr},
     {"broken_wood", make_broken_wood, nullptr},
+    {"bark", make_bark, nullptr},
+    {"leaves", make_leaves, nullptr},
     {"smoke", nullptr, make_smoke},
     {"fire", nullptr, make_fire},
     {"fire_sheet", nullptr, make_fire_sheet},

@@ -23,6 +23,10 @@ Surface make_rock();
 Surface make_broken_stone();
 Surface make_broken_wood();
 
+// Props: tree bark and foliage, 512 x 512, tiling.
+Surface make_bark();
+Surface make_leaves();
+
 // Effect and interface sprites.
 Picture make_smoke();
 Picture make_fire();

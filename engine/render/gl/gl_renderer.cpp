@@ -254,7 +254,7 @@ void GlRenderer::upload_frame_uniforms(const ViewPlan& v) {
     u.sky_zenith = vec4(e.sky_zenith, e.ambient_intensity);
     u.sky_horizon = vec4(e.sky_horizon, e.exposure);
     u.ground = vec4(e.ground_color, v.clear == CameraClear::Skybox ? 1.f : 0.f);
-    u.fog = vec4(std::max(e.fog_density, 0.f), std::max(e.fog_height_falloff, 0.f), 0, 0);
+    u.fog = vec4(std::max(e.fog_density, 0.f), std::max(e.fog_height_falloff, 0.f), e.cloud_cover, 0);
     const int n = v.shadows.count;
     if (n > 0) {
         const float last = v.shadows.cascades[static_cast<size_t>(n - 1)].far_distance;
@@ -395,12 +395,13 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
     glEnable(GL_CULL_FACE);
 }
 
-GlRenderer::PooledDraw& GlRenderer::pooled_draw(int size_class, int group) {
+GlRenderer::PooledDraw& GlRenderer::pooled_draw(int size_class, int group, float wind) {
     for (PooledDraw& d : pooled_)
-        if (d.size_class == size_class && d.group == group) return d;
+        if (d.size_class == size_class && d.group == group && d.wind == wind) return d;
     PooledDraw& d = pooled_.emplace_back();
     d.size_class = size_class;
     d.group = group;
+    d.wind = wind;
     return d;
 }
 
@@ -420,7 +421,7 @@ void GlRenderer::draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& ba
             classic_bytes += b.instances.size() * sizeof(PackedInstance);
             continue;
         }
-        PooledDraw& d = pooled_draw(e->size_class, b.group);
+        PooledDraw& d = pooled_draw(e->size_class, b.group, b.wind);
         d.instances.insert(d.instances.end(), b.instances.begin(), b.instances.end());
         for (size_t i = 0; i < b.instances.size(); ++i) d.meshes.insert(d.meshes.end(), {e->first_index, e->triangles});
     }
@@ -464,13 +465,16 @@ void GlRenderer::draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& ba
     };
     size_t offset = 0;
     if (!classic_.empty()) {
-        (transparent ? glass_ : lit_).use();
+        const ShaderProgram& program = transparent ? glass_ : lit_;
+        program.use();
         int bound_group = -1;
+        float bound_wind = -1;
         for (const MeshBatch* b : classic_) {
             const size_t bytes = b->instances.size() * sizeof(PackedInstance);
             glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b->instances.data());
             if (b->group != bound_group) bind_group(bound_group = b->group);
+            if (b->wind != bound_wind) program.set("u_wind", bound_wind = b->wind);
             const GpuMesh& g = meshes_.get(b->mesh, frames_);
             bind_mesh_instances(instance_buffer_, offset, 1);
             glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
@@ -480,7 +484,8 @@ void GlRenderer::draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& ba
         }
     }
     if (pooled_bytes > 0) {
-        (transparent ? glass_pooled_ : lit_pooled_).use();
+        const ShaderProgram& program = transparent ? glass_pooled_ : lit_pooled_;
+        program.use();
         pool_.bind(kPoolVertexUnit, kPoolIndexUnit);
         glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(info_bytes), nullptr, GL_STREAM_DRAW);
@@ -495,6 +500,7 @@ void GlRenderer::draw_meshes(const ViewPlan& v, const std::vector<MeshBatch>& ba
             glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(info_offset), static_cast<GLsizeiptr>(ibytes), d.meshes.data());
             bind_group(d.group);
+            program.set("u_wind", d.wind);
             bind_mesh_instances(instance_buffer_, offset, 1);
             bind_pool_meshes(mesh_info_buffer_, info_offset, 1);
             glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(MeshPool::kClassTriangles[d.size_class] * 3),

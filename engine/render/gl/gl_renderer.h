@@ -63,6 +63,7 @@ private:
     struct PooledDraw {
         int size_class = 0;
         int group = 0;
+        float wind = 0;
         std::vector<PackedInstance> instances;
         std::vector<uint32_t> meshes;  // first index and triangle count per instance
     };
@@ -70,7 +71,7 @@ private:
         std::vector<std::array<float, 12>> models;
         std::vector<uint32_t> meshes;
     };
-    PooledDraw& pooled_draw(int size_class, int group);
+    PooledDraw& pooled_draw(int size_class, int group, float wind);
 
     ShaderProgram lit_, glass_, lit_pooled_, glass_pooled_, shadow_, shadow_pooled_, shadow_terrain_, terrain_, sky_,
         particle_, ssao_, ao_blur_, ao_apply_, composite_;

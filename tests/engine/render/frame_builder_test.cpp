@@ -1,13 +1,17 @@
 // Building a frame without GL: culling, batching by mesh, glass far to near, lights, shadows, effects.
 #include "engine/render/frame_builder.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
@@ -295,6 +299,49 @@ TEST_F(Frames, FlipbookParticlesCarryTheirLifeAndTurnEachTheirOwnWay) {
     for (const auto& p : born[1]) still_born.insert(p.angle);
     for (const auto& p : later[1]) still_later.insert(p.angle);
     EXPECT_EQ(still_born, still_later);
+}
+
+TEST_F(Frames, PlantsSwayOnlyAtTheLevelsThatSpendOnLooks) {
+    auto leaves = material("Leaves", "gen/textures/leaves.png");
+    leaves->wind = 1;
+    const eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
+    for (int i = 0; i < 300; ++i) block({static_cast<float>(i % 30) - 15, 0, 20 + static_cast<float>(i / 30)}, leaves, "builtin:sphere");
+    for (int i = 0; i < 10; ++i) block({static_cast<float>(i) - 5, 0, 30}, stone, "builtin:sphere");
+    // A trunk in slot 0 bends with the leaves in slot 1.
+    auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
+    const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
+    two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
+    eng::MeshRenderer* tree = block({0, 0, 25}, stone);
+    tree->mesh = two_slots;
+    tree->materials.push_back(leaves);
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        quality_ = eng::default_quality_levels()[static_cast<size_t>(level)];
+        const eng::ViewPlan& v = view();
+        std::map<float, size_t> by_wind;
+        for (const eng::MeshBatch& b : v.opaque) by_wind[b.wind] += b.instances.size();
+        if (level >= 3) {
+            EXPECT_TRUE(v.wind_sway);
+            // Hundreds of plants are one batch; the still stones one more, the tree its own.
+            EXPECT_EQ(v.opaque.size(), 3u);
+            EXPECT_EQ(by_wind[1.f], 301u);
+            EXPECT_EQ(by_wind[0.f], 10u);
+        } else {
+            EXPECT_FALSE(v.wind_sway);
+            EXPECT_EQ(v.opaque.size(), 2u);
+            EXPECT_EQ(by_wind[0.f], 311u);
+        }
+    }
+}
+
+TEST_F(Frames, CloudCoverIsTakenInRange) {
+    auto* env = scene().create_object("Sky")->add_component<eng::Environment>();
+    const std::pair<float, float> cases[] = {{0.4f, 0.4f}, {-1.f, 0.f}, {3.f, 1.f}, {std::nanf(""), 0.f},
+                                             {std::numeric_limits<float>::infinity(), 0.f}};
+    for (const auto& [given, taken] : cases) {
+        env->cloudCover = given;
+        EXPECT_EQ(view().environment.cloud_cover, taken) << given;
+    }
 }
 
 }  // namespace
