@@ -10,4 +10,8 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Buildpref.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Placable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Infoedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Cube.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Builder_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Builder_slots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_editor.cpp)
