@@ -209,9 +209,9 @@ void Builder::default_unbuild() {
 void Builder::make_preview() {
     eng::Camera* c = cam.get();
     if (!c) return;
-    // A small turning model low on the left of the view, above the panel's bottom bar.
+    // A small turning model low on the right of the view, above the place and delete buttons.
     eng::Object* p = scene().create_object("Type preview", &c->transform());
-    p->transform().set_local_position(eng::vec3(-1.25f, -0.5f, 1.8f));
+    p->transform().set_local_position(eng::vec3(1.3f, -0.42f, 1.8f));
     p->transform().set_local_scale(eng::vec3(0.22f));
     p->set_layer(2);
     auto* r = p->add_component<eng::MeshRenderer>();
