@@ -127,6 +127,11 @@ void Builder::describe(eng::Describe<Builder>& d) {
     RUBBLE_METHOD(d, MapChangeWant);
     RUBBLE_METHOD(d, GoMapChange);
     RUBBLE_METHOD(d, KeepEditing);
+    RUBBLE_METHOD(d, Undo);
+    RUBBLE_METHOD(d, Redo);
+    RUBBLE_METHOD(d, Mirror);
+    RUBBLE_METHOD(d, CopyCode);
+    RUBBLE_METHOD(d, PasteCode);
     RUBBLE_METHOD(d, ExtraOffsetX);
     RUBBLE_METHOD(d, ExtraOffsetY);
     RUBBLE_METHOD(d, ExtraOffsetZ);
@@ -172,6 +177,17 @@ void Builder::bind_panel() {
     bd_bind_button(panel, "Leave", self, "Back", true);
     bd_bind_button(panel, "Keep", self, "KeepEditing");
     bd_bind_button(panel, "Keep editing", self, "KeepEditing");
+    bd_bind_button(panel, "Undo", self, "Undo");
+    bd_bind_button(panel, "Redo", self, "Redo");
+    bd_bind_button(panel, "Copy code", self, "CopyCode");
+    bd_bind_button(panel, "Paste code", self, "PasteCode");
+    undo_button_ = bd_find_widget<eng::Button>(panel, "Undo");
+    redo_button_ = bd_find_widget<eng::Button>(panel, "Redo");
+    if (auto* t = bd_find_widget<eng::Toggle>(panel, "Mirror")) {
+        mirror_toggle_ = t;
+        bd_bind(t->onValueChanged, self, "Mirror", nullptr);
+    }
+    show_history();
     if (auto* t = bd_find_widget<eng::Toggle>(panel, "Smart"); t && !smartBuildTgl) {
         smartBuildTgl = t;
         bd_bind(t->onValueChanged, self, "SmartBuilder", nullptr);
@@ -402,7 +418,17 @@ void Builder::desktop_keys() {
         if (in.GetMouseButtonDown(1)) DeleteBox();
     }
     const bool ctrl = in.GetKey("left ctrl") || in.GetKey("right ctrl");
-    if (ctrl) return;
+    if (ctrl) {
+        if (in.GetKeyDown("z")) Undo();
+        if (in.GetKeyDown("y")) Redo();
+        if (in.GetKeyDown("c")) CopyCode();
+        if (in.GetKeyDown("v")) PasteCode();
+        return;
+    }
+    if (in.GetKeyDown("v")) {
+        if (eng::Toggle* t = mirror_toggle_.get()) t->set_is_on(!t->is_on());
+        else Mirror(!mirror_);
+    }
     if (in.GetKeyDown("q")) TypeChange(false);
     if (in.GetKeyDown("e")) TypeChange(true);
     if (in.GetKeyDown("r")) MaterialChange(false);

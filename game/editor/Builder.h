@@ -12,11 +12,13 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "game/editor/BuildObject.h"
+#include "game/editor/edit_history.h"
 #include "game/editor/map_text.h"
 #include "game/editor/orientation_flags.h"
 
 namespace eng {
 class Object;
+class Button;
 class Camera;
 class Image;
 class Text;
@@ -98,22 +100,36 @@ public:
     // button, which asks first when edits would be lost.
     void KeepEditing();
     void LoadWant();
+    // Takes back the last placement or deletion, or does it again; a load or a slot change
+    // forgets them.
+    void Undo();
+    void Redo();
+    // While on, every placement and deletion has a twin across the map's centre plane x = 0.
+    void Mirror(bool on);
+    // Puts the layout on the clipboard as one line; a pasted line replaces the layout (after
+    // asking when edits would be lost) as unsaved edits, or is refused on the status text.
+    void CopyCode();
+    void PasteCode();
 
     // Read-only views for tests and the panel.
     bool editing() const { return enabled() && demoPlace; }
     const eng::RaycastHit& last_hit() const { return HitInfo; }
     bool busy() const { return busy_ > 0; }
+    bool mirrored() const { return mirror_; }
+    const EditHistory& history() const { return history_; }
 
     static void describe(eng::Describe<Builder>& d);
 
 private:
     // What a confirmed "discard edits" goes on to do.
-    enum class Pending { None, SlotStep, Load, Restart };
+    enum class Pending { None, SlotStep, Load, Restart, Paste };
 
     void BuilderOff();
     void MapChange(bool nxt);
     eng::Seq Save(int mapnum);
     eng::Seq Load(int mapnum);
+    eng::Seq Notice(std::string text);
+    int build_map(const MapText& map);
     void enter();
     void ask(Pending what);
     void hide_questions();
@@ -128,6 +144,14 @@ private:
     eng::Object* spawn_edit_block(int type, int mat, const eng::vec3& pos, const eng::quat& rot);
     std::vector<BlockRecord> live_blocks(std::vector<int>& materials) const;
     void bind_panel();
+    // Places one block as placing does (counter, unsaved), or removes the live one matching a
+    // record; false when there is none.
+    eng::Object* place_record(const BlockRecord& r);
+    bool remove_record(const BlockRecord& r);
+    BlockRecord record_of(const eng::Object* block) const;
+    void forget_history();
+    void paste(const std::string& map);
+    void show_history() const;
     void default_unbuild();
     void make_preview();
 
@@ -136,6 +160,12 @@ private:
     Pending pending_ = Pending::None;
     int edits_ = 0;           // placements and deletions so far; a load marks saved only if unchanged
     int busy_ = 0;            // saves and loads whose status is still shown
+    EditHistory history_;     // placements and deletions since the last load
+    bool mirror_ = false;     // placements and deletions get a twin across x = 0
+    std::string pasted_;      // a pasted layout waiting for the answer to "discard edits?"
+    eng::Ref<eng::Button> undo_button_;
+    eng::Ref<eng::Button> redo_button_;
+    eng::Ref<eng::Toggle> mirror_toggle_;
 };
 
 // Switches `o` off and removes it at the end of the frame, so that from now on it neither

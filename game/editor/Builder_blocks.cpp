@@ -16,6 +16,7 @@
 #include "game/editor/Infoedit.h"
 #include "game/editor/Placable.h"
 #include "game/editor/map_slots.h"
+#include "game/editor/mirror.h"
 #include "game/editor/placement_position.h"
 
 namespace game {
@@ -127,20 +128,33 @@ void Builder::SpawnBox() {
     if (!cast(HitInfo)) return;
     const eng::vec3 pos = ObjectPosition(HitInfo);
     if (!may_place_at(pos.y)) return;
-    if (!spawn_edit_block(curType, curMat, pos, objsRot)) return;
+    eng::Object* b = spawn_edit_block(curType, curMat, pos, objsRot);
+    if (!b) return;
     changed();
     objCounter += 1;
     show_count();
+    const BlockRecord r = record_of(b);
+    history_.record({EditStep::Kind::Place, r});
+    if (mirror_ && !on_mirror_plane(r) && objCounter + 1 <= objLimit && place_record(mirror_block(r)))
+        history_.record({EditStep::Kind::Place, mirror_block(r)});
+    show_history();
 }
 
 void Builder::DeleteBox() {
     if (!cast(HitInfo)) return;
     eng::Object* target = bb_block_of(HitInfo.gameObject);
     if (!target) return;
+    const BlockRecord r = record_of(target);
+    const bool recorded = target->get_component<Buildpref>() != nullptr;
     remove_now(target);
     objCounter -= 1;
     show_count();
     changed();
+    if (!recorded) return;
+    history_.record({EditStep::Kind::Remove, r});
+    if (mirror_ && !on_mirror_plane(r) && remove_record(mirror_block(r)))
+        history_.record({EditStep::Kind::Remove, mirror_block(r)});
+    show_history();
 }
 
 void Builder::RotateByAxis(int ax) {

@@ -68,28 +68,34 @@ eng::Seq Builder::Save(int mapnum) {
     co_await eng::wait_frame();
 }
 
+int Builder::build_map(const MapText& map) {
+    int made = 0;
+    for (const BlockRecord& r : map.blocks) {
+        eng::Object* b = spawn_edit_block(r.type, r.mat, r.position, r.rotation);
+        if (!b) continue;
+        ++made;
+        auto* info = b->get_component<Infoedit>();
+        if (!info) info = b->add_component<Infoedit>();
+        info->Change(uperrt, sidrt);
+        if (r.type == curType) info->Change(false, false);
+    }
+    // The counter shows the blocks that are there, not the records that were stored.
+    objCounter += made;
+    show_count();
+    return made;
+}
+
 eng::Seq Builder::Load(int mapnum) {
     ++busy_;
+    // Undo would bring back blocks of another layout.
+    forget_history();
     set_status("Loading...", false);
     const int edits_at_start = edits_;
     if (!eng::engine().store().HasKey(map_key(mapnum))) {
         show_count();
     } else {
-        const MapText map = read_slot(eng::engine().store(), mapnum, static_cast<int>(block.size()),
-                                      static_cast<int>(Mats.size()));
-        int made = 0;
-        for (const BlockRecord& r : map.blocks) {
-            eng::Object* b = spawn_edit_block(r.type, r.mat, r.position, r.rotation);
-            if (!b) continue;
-            ++made;
-            auto* info = b->get_component<Infoedit>();
-            if (!info) info = b->add_component<Infoedit>();
-            info->Change(uperrt, sidrt);
-            if (r.type == curType) info->Change(false, false);
-        }
-        // The counter shows the blocks that are there, not the records that were stored.
-        objCounter += made;
-        show_count();
+        build_map(read_slot(eng::engine().store(), mapnum, static_cast<int>(block.size()),
+                            static_cast<int>(Mats.size())));
     }
     set_status("Loaded", true);
     co_await eng::wait_real(0.4);
@@ -130,6 +136,7 @@ void Builder::GoMapChange() {
     switch (what) {
         case Pending::Load: LoadMap(); break;
         case Pending::Restart: enter(); break;
+        case Pending::Paste: paste(pasted_); break;
         default: MapChange(mov); break;
     }
 }

@@ -1,7 +1,10 @@
 // The block editor driven by a script as a person would: a row of every block type built,
 // saved, loaded, tested, blown up, and returned to as it was saved.
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +28,18 @@ std::map<std::string, nlohmann::json> edit_blocks(const nlohmann::json& dump) {
             if (c.at("type").is_number() && c.contains("mat"))
                 out[path.substr(1)] = {{"type", c.at("type")}, {"position", o.at("position")}};
     }
+    return out;
+}
+
+// The records of a slot's block list in the store listing, sorted (the order is the scene's).
+std::vector<std::string> slot_records(const std::string& listing, const std::string& key) {
+    std::vector<std::string> out;
+    const std::string head = key + "\tstring\t";
+    const size_t at = listing.find(head);
+    if (at == std::string::npos) return out;
+    std::istringstream text(listing.substr(at + head.size(), listing.find('\n', at) - at - head.size()));
+    for (std::string r; std::getline(text, r, '|');) out.push_back(r);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -78,6 +93,13 @@ TEST(EditorScript, EveryBlockTypeSurvivesSaveLoadAndATestPlay) {
     EXPECT_EQ(tagged(returned, "Debries"), 0);
     EXPECT_EQ(tagged(returned, "wall"), 7);
     EXPECT_EQ(editor(returned)["enabled"], true);
+
+    const auto shared = e2e::read_json(tmp / "shared.json");
+    EXPECT_EQ(editor(shared)["curMap"], 1);
+    EXPECT_EQ(edit_blocks(shared), built);
+    const std::string after = e2e::run_game("store list " + store).output;
+    EXPECT_EQ(slot_records(after, "Map1").size(), 7u) << after;
+    EXPECT_EQ(slot_records(after, "Map1"), slot_records(after, "Map0")) << "the second slot holds the first's blocks";
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/store.h"
+#include "engine/ui/clipboard.h"
 #include "engine/ui/widgets.h"
 #include "game/editor/Buildpref.h"
 #include "game/editor/Cube.h"
 #include "game/editor/map_slots.h"
+#include "game/editor/share_code.h"
 #include "tests/support/game/game_scene_fixture.h"
 
 namespace {
@@ -36,7 +38,8 @@ protected:
         ground_ = scene().create_object("Ground");
         ground_->set_tag("Finish");
         ground_->add_component<eng::BoxCollider>()->set_size({200, 1, 200});
-        set_ground_top(10);
+        // A hair below 10, so a cube on it lands at R(10.4) = 10 whatever the ray's rounding.
+        set_ground_top(9.9f);
         panel_ = scene().instantiate(*engine().templates().get("templates/ui/editor_panel.json"));
         // The rig wakes with its fields set, as a level gives them.
         rig_ = scene().create_object("Rig");
@@ -363,6 +366,93 @@ TEST_F(BuilderTest, BackLeavesTheFirstHiddenObjectHiddenAndTheNextStartLoadsTheS
     run_frames(1);
     start();
     EXPECT_EQ(walls().size(), 1u) << "slot 1 as saved, without the discarded block";
+}
+
+}  // namespace
+
+namespace {
+
+using game::Builder;
+
+class BuilderExtras : public BuilderTest {};
+
+TEST_F(BuilderExtras, UndoAndRedoTakeBackPlacementsAndDeletionsUntilALoad) {
+    start();
+    place_at(0, 0);
+    place_at(3, 0);
+    run_physics_steps(1);
+    aim({-6, 10.25f, 0}, {0, 10.25f, 0});
+    b_->DeleteBox();
+    ASSERT_EQ(walls().size(), 1u);
+
+    b_->Undo();
+    EXPECT_EQ(walls().size(), 2u) << "the deleted block is back";
+    b_->Undo();
+    ASSERT_EQ(walls().size(), 1u) << "the second placement is taken back";
+    EXPECT_EQ(walls()[0]->transform().position().x, 0);
+    b_->Redo();
+    EXPECT_EQ(walls().size(), 2u);
+    EXPECT_EQ(b_->objCounter, 2);
+    EXPECT_FALSE(b_->saved);
+
+    b_->SaveMap();
+    b_->LoadMap();
+    EXPECT_FALSE(b_->history().can_undo());
+    EXPECT_FALSE(b_->history().can_redo());
+    b_->Undo();
+    EXPECT_EQ(walls().size(), 2u);
+}
+
+TEST_F(BuilderExtras, TheMirrorPlacesAndDeletesATwinAcrossTheCentrePlane) {
+    start();
+    scene().find_path("/Editor panel/Top bar/Mirror")->get_component<eng::Toggle>()->set_is_on(true);
+    ASSERT_TRUE(b_->mirrored());
+    place_at(2, 1);
+    ASSERT_EQ(walls().size(), 2u);
+    EXPECT_EQ(walls()[1]->transform().position(), glm::vec3(-2, 10, 1));
+    EXPECT_EQ(b_->objCounter, 2);
+    place_at(0, 4);
+    EXPECT_EQ(walls().size(), 3u) << "a block on the plane is its own twin";
+
+    run_physics_steps(1);
+    aim({-2, 30, 1}, {-2, 0, 1});
+    b_->DeleteBox();
+    EXPECT_EQ(walls().size(), 1u);
+    EXPECT_EQ(b_->objCounter, 1);
+}
+
+TEST_F(BuilderExtras, AShareCodeCarriesTheLayoutToAnotherSlotAndADamagedOneIsRefused) {
+    start();
+    b_->MaterialChange(true);
+    place_at(1, 0);
+    place_at(-3, 2);
+    b_->CopyCode();
+    const std::string code = engine().clipboard().text();
+    EXPECT_EQ(code.rfind("RUBBLE1:", 0), 0u) << code;
+
+    b_->MapChangeWant(true);
+    b_->GoMapChange();
+    ASSERT_EQ(b_->curMap, 1);
+    ASSERT_TRUE(walls().empty());
+    run_real_seconds(0.5);
+    b_->PasteCode();
+    ASSERT_EQ(walls().size(), 2u);
+    EXPECT_FALSE(b_->saved) << "kept only once saved";
+    b_->SaveMap();
+    EXPECT_EQ(stored_map(1), "0/1/10/100/0/0/0/0/100|0/1/-30/100/20/0/0/0/100|");
+
+    // One character changed: nothing in the level or the store moves, and the player is told.
+    std::string damaged = code;
+    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
+    engine().clipboard().set_text(damaged);
+    place_at(5, 5);
+    b_->PasteCode();
+    EXPECT_EQ(walls().size(), 3u);
+    EXPECT_FALSE(shown("Not saved"));
+    const auto* status = scene().find_path("/Editor panel/Status/Label")->get_component<eng::Text>();
+    EXPECT_TRUE(scene().find_path("/Editor panel/Status")->active_self());
+    EXPECT_EQ(status->text, game::read_share_code(damaged).error);
+    EXPECT_EQ(stored_map(1), "0/1/10/100/0/0/0/0/100|0/1/-30/100/20/0/0/0/100|");
 }
 
 }  // namespace
