@@ -249,7 +249,9 @@ void Builder::SmartBuilder(bool stat) {
 void Builder::BuildStart() {
     // Through the pause menu's map entry while editing: the edits would go, so ask first.
     if (editing() && !saved) {
+        // The viewer the menu opened closes again, and with it the play controls it showed.
         if (Mapper* m = object()->get_component<Mapper>()) m->BuildMod();
+        for (const auto& o : unBuild) show(o, false);
         ask(Pending::Restart);
         return;
     }
