@@ -1,0 +1,110 @@
+// The editor as the first level wires it: entered by the map viewer's Build button on either
+// rig, and worked from the desktop keyboard and mouse.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/control_scheme.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/services/store.h"
+#include "engine/ui/widgets.h"
+#include "game/editor/Builder.h"
+#include "game/maps/Mapper.h"
+#include "game/ui/PauseMenu.h"
+#include "tests/support/game/game_scene_fixture.h"
+#include "tests/support/game/settings_record.h"
+
+namespace {
+
+using eng::ControlScheme;
+using game::Builder;
+
+class EditorLevel : public test::GameSceneFixture {
+protected:
+    EditorLevel() { test::reset_settings_record(); }
+    ~EditorLevel() override { test::reset_settings_record(); }
+
+    Builder& start(ControlScheme scheme) {
+        eng::apply_control_scheme(engine().input(), scheme);
+        engine().store().SetInt("Tut", 1);
+        load_scene("scenes/level1.json");
+        run_frames(2);
+        game::Mapper::M->MapViewer();
+        run_frames(1);
+        scene().find_path("/Map viewer/Bar/Build")->get_component<eng::Button>()->press();
+        run_frames(2);
+        Builder* b = game::Mapper::M->object()->get_component<Builder>();
+        // The ray from straight above a spot of the flat play area.
+        eng::Object* aim = scene().create_object("Aim");
+        aim->transform().set_position({2, 30, 4});
+        aim->transform().set_rotation(eng::look_rotation({0, -1, 0}, {0, 0, 1}));
+        b->cam = aim->add_component<eng::Camera>();
+        run_frames(1);
+        return *b;
+    }
+    void tap(const char* key, bool ctrl = false) {
+        eng::Input& in = engine().input();
+        if (ctrl) in.key_event("left ctrl", true);
+        in.key_event(key, true);
+        run_frames(1);
+        in.key_event(key, false);
+        if (ctrl) in.key_event("left ctrl", false);
+        run_frames(1);
+    }
+    int walls() { return scene().count_with_tag("wall"); }
+};
+
+TEST_F(EditorLevel, TheViewersBuildButtonOpensTheEditorOnEitherRig) {
+    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+        SCOPED_TRACE(eng::control_scheme_name(scheme));
+        Builder& b = start(scheme);
+        EXPECT_TRUE(b.editing());
+        ASSERT_TRUE(game::PauseMenu::PM);
+        EXPECT_TRUE(game::PauseMenu::PM->bld);
+        EXPECT_EQ(walls(), 0) << "the house is gone, the level is bare";
+        EXPECT_TRUE(scene().find_path("/Editor panel")->active_self());
+        EXPECT_FALSE(scene().find_path("/Map viewer")->active_self());
+        EXPECT_EQ(b.block.size(), 7u);
+        EXPECT_EQ(b.Mats.size(), 9u);
+    }
+}
+
+TEST_F(EditorLevel, TheDesktopKeysAndMouseWorkTheEditor) {
+    Builder& b = start(ControlScheme::Desktop);
+    engine().input().set_cursor_locked(true);
+    engine().input().mouse_button_event(eng::MouseButton::Left, true);
+    run_frames(1);
+    engine().input().mouse_button_event(eng::MouseButton::Left, false);
+    run_frames(1);
+    EXPECT_EQ(walls(), 1) << "left button places";
+
+    struct Case {
+        const char* key;
+        bool ctrl;
+        int type, mat, blocks;
+    } cases[] = {{"e", false, 1, 0, 1}, {"q", false, 0, 0, 1}, {"t", false, 0, 1, 1}, {"r", false, 0, 0, 1},
+                 {"z", true, 0, 0, 0},  {"y", true, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        tap(c.key, c.ctrl);
+        EXPECT_EQ(b.curType, c.type);
+        EXPECT_EQ(b.curMat, c.mat);
+        EXPECT_EQ(walls(), c.blocks);
+    }
+    tap("3");
+    EXPECT_TRUE(b.sidrt) << "3 turns about the up axis";
+    tap("g");
+    EXPECT_FALSE(b.smartBuilder);
+    tap("f5");
+    EXPECT_TRUE(b.saved);
+    EXPECT_NE(engine().store().GetString("Map0"), "");
+    tap("p");
+    EXPECT_FALSE(b.editing()) << "P tests the layout";
+}
+
+}  // namespace
