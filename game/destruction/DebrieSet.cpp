@@ -10,6 +10,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
+#include "game/destruction/ImpactSounds.h"
 #include "game/destruction/join_rules.h"
 #include "game/destruction/scene_switches.h"
 #include "game/settings/scenesettings.h"
@@ -68,6 +69,7 @@ void DebrieSet::OnCollisionExit(const eng::Collision&) {
 }
 
 void DebrieSet::OnCollisionEnter(const eng::Collision& c) {
+    ImpactSounds::hit(*object(), joinType, c);
     if (cancolid) {
         join(c);
         return;

@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/destruction/DebrieSet.h"
+#include "game/destruction/ImpactSounds.h"
 #include "game/destruction/fragment_shapes.h"
 #include "game/destruction/join_rules.h"
 #include "game/destruction/scene_switches.h"
@@ -66,6 +67,7 @@ void Destructer::PhysGo() {
 }
 
 void Destructer::OnCollisionEnter(const eng::Collision& c) {
+    ImpactSounds::hit(*object(), joinType, c);
     if (cancolid) join(c);
     else if (collision_damage_on() && scenesettings::type >= 0) take_damage(c);
 }
@@ -128,6 +130,7 @@ void Destructer::Dead(bool /*force*/) {
     dest = true;
     pieces_.clear();
     scene().destroy(object());
+    ImpactSounds::broke(*object(), joinType);
     const int record = chosen_record();
     if (record < 0) {
         eng::log_warning(object()->path() + ": the block has no fragment records; removed without fragments");

@@ -1,5 +1,9 @@
 target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/join_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_material.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/impact_pick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/voice_limit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImpactSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fragment_template.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fragment_shapes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Destructer.cpp

@@ -10,6 +10,7 @@
 #include "game/destruction/Destructer.h"
 #include "game/destruction/Explosion.h"
 #include "game/destruction/ExplosionVisual.h"
+#include "game/destruction/ImpactSounds.h"
 #include "game/destruction/TerrainController.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void register_destruction() {
     RUBBLE_REGISTER(Debries);
     RUBBLE_REGISTER(Explosion);
     RUBBLE_REGISTER(ExplosionVisual);
+    RUBBLE_REGISTER(ImpactSounds);
     RUBBLE_REGISTER(TerrainController);
     // Counts a person or a test reads at a glance: blocks standing, fragments, joints.
     eng::add_dump_section([](nlohmann::json& dump) {

@@ -10,6 +10,9 @@ Audio make_grenade_shot();
 Audio make_impact_stone();
 Audio make_impact_wood();
 Audio make_impact_glass();
+Audio make_knock_stone();
+Audio make_knock_wood();
+Audio make_tink_glass();
 Audio make_ground_dust();
 Audio make_click();
 

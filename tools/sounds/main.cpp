@@ -34,6 +34,9 @@ const Job kJobs[] = {
     {"impact_stone", make_impact_stone},
     {"impact_wood", make_impact_wood},
     {"impact_glass", make_impact_glass},
+    {"knock_stone", make_knock_stone},
+    {"knock_wood", make_knock_wood},
+    {"tink_glass", make_tink_glass},
     {"ground_dust", make_ground_dust},
     {"click", make_click},
 };
