@@ -64,8 +64,9 @@ void main() {
         a *= mix(0.45, 1.0, smoothstep(0.05, 0.5, density));
     }
     if (u_additive != 0) {
-        // Red glow runs toward orange and yellow as fire does, instead of turning pink over stone.
-        rgb = max(rgb, vec3(0.0, 0.55, 0.16) * rgb.r);
+        // Red glow runs toward deep orange as fire does, instead of turning pink over stone; a
+        // higher floor for green summed overlapping puffs into yellow-white.
+        rgb = max(rgb, vec3(0.0, 0.38, 0.08) * rgb.r);
         o_color = vec4(rgb * a * v_fog, 0.0);
     } else {
         rgb = mix(v_fog_color, rgb, v_fog);

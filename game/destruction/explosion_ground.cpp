@@ -16,7 +16,7 @@
 #include "game/destruction/Destructer.h"
 #include "game/destruction/Explosion.h"
 #include "game/destruction/TerrainController.h"
-#include "game/destruction/join_rules.h"
+#include "game/destruction/block_material.h"
 #include "game/settings/scenesettings.h"
 
 namespace game {
@@ -86,7 +86,11 @@ eng::Seq Explosion::TerCheck() {
     const Destructer* block = struck->get_component<Destructer>();
     if (!piece && !block) co_return;
     const int join_type = piece ? piece->joinType : block->joinType;
-    eng::Object* burst = dust_template(join_type == kWood ? 2 : 1);
+    // Stone throws grey chips, wood brown splinters, glass glinting shards (stone chips in a
+    // level without a glass burst).
+    const BlockMaterial material = material_of(*struck, join_type);
+    eng::Object* burst = dust_template(material == BlockMaterial::Wood ? 2 : material == BlockMaterial::Glass ? 3 : 1);
+    if (!burst && material == BlockMaterial::Glass) burst = dust_template(1);
     if (!burst) co_return;
     eng::Object* made = scene().instantiate(*burst, at, upright);
     eng::ParticleSystem* ps = made->get_component<eng::ParticleSystem>();

@@ -48,6 +48,7 @@ const Job kJobs[] = {
     {"spark", nullptr, make_spark},
     {"chip", nullptr, make_chip},
     {"splinter", nullptr, make_splinter},
+    {"shard", nullptr, make_shard},
     {"dust", nullptr, make_dust},
     {"crosshair", nullptr, make_crosshair},
     {"icon", nullptr, make_icon},

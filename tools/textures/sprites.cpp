@@ -1,4 +1,5 @@
 // Effect and interface sprites. Colours stay near white where the renderer tints them.
+#include <algorithm>
 #include <cmath>
 
 #include "noise.h"
@@ -200,6 +201,34 @@ Picture make_splinter() {
             size_t i = p.index(x, y);
             p.rgb[i] = mix(hex(0xb0885c), hex(0xf6e2c2), clamp01(0.35f + 0.45f * grain) * side);
             p.alpha[i] = inside;
+        }
+    }
+    return p;
+}
+
+Picture make_shard() {
+    // A glass shard: a thin triangle, nearly clear inside, with bright edges and one hot glint
+    // line, so a tumbling quad flashes as it turns.
+    constexpr int kSize = 64;
+    Picture p(kSize, kSize);
+    const float ax = -0.75f, ay = -0.85f, bx = 0.85f, by = -0.35f, cx = -0.1f, cy = 0.9f;
+    const auto side = [](float px, float py, float x0, float y0, float x1, float y1) {
+        // Signed distance to the edge from (x0, y0) to (x1, y1), positive inside (counter-clockwise).
+        const float ex = x1 - x0, ey = y1 - y0;
+        return ((px - x0) * ey - (py - y0) * ex) / -std::hypot(ex, ey);
+    };
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float u = (float(x) + 0.5f) / 32.0f - 1.0f, v = (float(y) + 0.5f) / 32.0f - 1.0f;
+            float d = std::min({side(u, v, ax, ay, bx, by), side(u, v, bx, by, cx, cy), side(u, v, cx, cy, ax, ay)});
+            float inside = clamp01(d * 40.0f);
+            float rim = clamp01(1.0f - d / 0.08f) * inside;
+            // The glint: a narrow bright band across the shard.
+            float glint = clamp01(1.0f - std::fabs(u * 0.8f + v * 0.6f - 0.1f) / 0.07f) * inside;
+            float bright = clamp01(0.25f + 0.6f * rim + glint);
+            size_t i = p.index(x, y);
+            p.rgb[i] = mix(hex(0x9fc4cc), hex(0xffffff), bright);
+            p.alpha[i] = inside * clamp01(0.3f + 0.5f * rim + 0.7f * glint);
         }
     }
     return p;

@@ -36,6 +36,8 @@ Picture make_spark();
 // 64 x 64: a faceted stone chip and a wood splinter, near white for the debris effects to tint.
 Picture make_chip();
 Picture make_splinter();
+// 64 x 64: a glass shard, clear with bright edges and a glint band.
+Picture make_shard();
 Picture make_dust();
 Picture make_crosshair();
 Picture make_icon();

@@ -40,7 +40,7 @@ game::scenesettings* CraterFixture::settings(bool collapses, bool terrain_deform
     auto* s = scene().create_object("Settings")->add_component<game::scenesettings>();
     eng::TemplateLibrary& lib = engine().templates();
     s->dust = {lib.get("templates/effects/ground_dust.json"), lib.get("templates/effects/debris_stone.json"),
-               lib.get("templates/effects/debris_wood.json")};
+               lib.get("templates/effects/debris_wood.json"), lib.get("templates/effects/debris_glass.json")};
     s->Collapses = collapses;
     s->TerDeform = terrain_deform;
     s->AdditionDebs = extra_debris;

@@ -1,7 +1,9 @@
 // An explosion's ground effects on a real terrain: ground dust and its numbers, debris bursts
 // by material and detail level, the forward ray, and the crater the explosion digs.
 #include <cmath>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include "engine/core/engine.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/destruction/DebrieSet.h"
 #include "game/destruction/Destructer.h"
 #include "tests/game/destruction/crater_fixture.h"
@@ -119,6 +123,7 @@ TEST_F(GroundEffects, DebrisBurstFollowsMaterialAndDetailLevel) {
         const char* effect;
         int count;
         float size;
+        const char* drawn = nullptr;   // the block's drawn material
     };
     const Case cases[] = {
         {Kind::Block, 1, 2, 100, "Wood debris", 6, 120.12f},      // 10 / 5 x 3; (3 / 1.73 + 1.7) x 35
@@ -126,19 +131,28 @@ TEST_F(GroundEffects, DebrisBurstFollowsMaterialAndDetailLevel) {
         {Kind::Fragment, 1, 0, 100, "Wood debris", 2, 164.5f},
         {Kind::Fragment, 9, 5, 400, "Stone debris", 24, 102.37f},  // 20 / 5 x 6; (3 / 2.45 + 1.7) x 35
         {Kind::Block, 1, -1, 100, "Wood debris", 0, 164.5f},      // level -1 sizes as level 0
+        {Kind::Block, 9, 2, 100, "Wood debris", 6, 120.12f, "Wood beam"},  // joins anything, but is wood
+        {Kind::Block, 2, 2, 100, "Glass debris", 6, 120.12f, "Glass (Instance)"},
+        {Kind::Fragment, 2, 0, 100, "Glass debris", 2, 164.5f, "Glass"},
     };
     for (const Case& c : cases) {
         new_scene();
         ter = terrain(65, eng::vec3(64, 100, 64), eng::vec3(-32, 0, -32), kGround / 100);
         settings(false, false);
         scenesettings::type = c.type;
+        eng::Object* struck = nullptr;
         if (c.kind == Kind::Block) {
-            block(0, 0, c.join_type);
+            struck = block(0, 0, c.join_type);
         } else {
-            eng::Object* piece = scene().create_object("Piece");
-            piece->transform().set_position(eng::vec3(0, kGround + 0.5f, 0));
-            piece->add_component<eng::BoxCollider>();
-            piece->add_component<game::DebrieSet>()->joinType = c.join_type;
+            struck = scene().create_object("Piece");
+            struck->transform().set_position(eng::vec3(0, kGround + 0.5f, 0));
+            struck->add_component<eng::BoxCollider>();
+            struck->add_component<game::DebrieSet>()->joinType = c.join_type;
+        }
+        if (c.drawn) {
+            auto m = std::make_shared<eng::Material>();
+            m->name = c.drawn;
+            struck->add_component<eng::MeshRenderer>()->set_shared_material(m);
         }
         // A slow expansion, so the block is still standing when the ray looks for it.
         explosion(eng::vec3(0, kGround + 2.5f, 0), c.hit, 6, 3, 10);
@@ -149,7 +163,10 @@ TEST_F(GroundEffects, DebrisBurstFollowsMaterialAndDetailLevel) {
         EXPECT_EQ(ps->particleCount(), c.count) << c.effect << " at type " << c.type;
         EXPECT_NEAR(ps->startSize.x, c.size, 0.01f) << c.effect << " at type " << c.type;
         EXPECT_EQ(ps->startSize.x, ps->startSize.y);
-        EXPECT_TRUE(named(c.join_type == 1 ? "Stone debris" : "Wood debris").empty());
+        for (const char* other : {"Stone debris", "Wood debris", "Glass debris"})
+            if (std::string(other) != c.effect) {
+                EXPECT_TRUE(named(other).empty()) << other;
+            }
         EXPECT_TRUE(named("Ground dust").empty());
     }
 }
@@ -268,7 +285,7 @@ TEST_F(GroundEffects, NoCraterWithoutDeformationControllerPositivePowerOrReach) 
 
 TEST_F(GroundEffects, ShippedDustTemplatesCleanUpAfterThemselves) {
     settings(false, false);
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         eng::Object* fx = scene().instantiate(*scenesettings::SS->dust[i], eng::vec3(0, 20, 0), eng::quat(1, 0, 0, 0));
         auto* ps = fx->get_component<eng::ParticleSystem>();
         if (!ps) ps = fx->transform().child(0)->object()->get_component<eng::ParticleSystem>();
@@ -278,6 +295,7 @@ TEST_F(GroundEffects, ShippedDustTemplatesCleanUpAfterThemselves) {
     EXPECT_TRUE(named("Ground dust").empty());
     EXPECT_TRUE(named("Stone debris").empty());
     EXPECT_TRUE(named("Wood debris").empty());
+    EXPECT_TRUE(named("Glass debris").empty());
 }
 
 }  // namespace
