@@ -1,5 +1,6 @@
 target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scatter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Blink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grenade_push.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_grace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_choice.cpp

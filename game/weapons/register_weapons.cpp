@@ -5,6 +5,7 @@
 #include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
 #include "game/weapons/Baller.h"
+#include "game/weapons/Blink.h"
 #include "game/weapons/Charge.h"
 #include "game/weapons/Deadrocket.h"
 #include "game/weapons/Extrashoot.h"
@@ -30,6 +31,7 @@ void register_weapons() {
     RUBBLE_REGISTER(RemoveAfter);
     RUBBLE_REGISTER(Weaponer);
     RUBBLE_REGISTER(ChargePreview);
+    RUBBLE_REGISTER(Blink);
     eng::add_dump_section([](nlohmann::json& d) {
         auto& w = d["weapons"];
         w["launcher"] = SLite::SL != nullptr;

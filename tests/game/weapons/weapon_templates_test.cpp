@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/destruction/Explosion.h"
 #include "game/destruction/ExplosionVisual.h"
 #include "game/weapons/Baller.h"
@@ -25,6 +26,27 @@ class Templates : public test::GameSceneFixture {
 protected:
     eng::Object* get(const std::string& path) { return engine().templates().get(path); }
 };
+
+// Each part of a generated model (tools/weapons) is drawn with its own material, not slot 0's.
+TEST_F(Templates, GeneratedWeaponModelsHaveAMaterialForEveryPart) {
+    int models = 0;
+    const auto check = [&](const eng::Object& o, const std::string& path, auto& self) -> void {
+        if (const auto* r = o.get_component<eng::MeshRenderer>(); r && r->mesh && r->mesh->name.find("weapons.meshpack#") != std::string::npos) {
+            ++models;
+            EXPECT_EQ(r->materials.size(), r->mesh->submeshes.size()) << path << ": " << o.name() << " (" << r->mesh->name << ")";
+            for (const auto& m : r->materials) EXPECT_TRUE(m) << path << ": " << o.name();
+        }
+        for (const eng::Transform* c : o.transform().children()) self(*c->object(), path, self);
+    };
+    for (const char* path : {"templates/player_desktop.json", "templates/weapons/grenade_small.json",
+                             "templates/weapons/grenade_sticky.json", "templates/weapons/grenade_big.json",
+                             "templates/weapons/charge_small.json", "templates/weapons/charge_large.json",
+                             "templates/weapons/charge_fuse.json", "templates/weapons/charge_pull.json",
+                             "templates/weapons/custom_charge.json", "templates/weapons/ball_small.json",
+                             "templates/weapons/ball_heavy.json"})
+        check(*get(path), path, check);
+    EXPECT_GE(models, 20) << "both launchers, every grenade, charge pack, light and ball";
+}
 
 TEST_F(Templates, EveryChargeIsTaggedAndLaunchedOnesHaveBodiesPlacedOnesNone) {
     struct Case {
