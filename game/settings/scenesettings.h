@@ -18,7 +18,7 @@ namespace game {
 class scenesettings final : public eng::Component {
 public:
     // Per-scene switches and references, set in the scene file.
-    std::vector<eng::Ref<eng::Object>> dust;     // effect templates: ground dust, fragment/stone burst, wood burst, glass burst
+    std::vector<eng::Ref<eng::Object>> dust;     // effect templates: ground dust, stone, wood and glass bursts
     float ExplMult = 1;                          // explosion power multiplier (replaced at load)
     bool ProDest = true;                         // collision damage
     bool Collapses = true;                       // dynamic blocks with joints; explosion force pulses

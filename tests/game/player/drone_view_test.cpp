@@ -44,7 +44,8 @@ TEST_F(Drone, SitsInViewAndClearOfTheControlsOnWideAndTallScreens) {
         const eng::Object* view = scene().find_path("/Touch player/View");
         ASSERT_TRUE(drone && view);
         const vec2 screen(static_cast<float>(s.w), static_cast<float>(s.h));
-        const eng::vec3 p = view->get_component<eng::Camera>()->world_to_screen_point(drone->transform().position(), screen);
+        const eng::Camera* camera = view->get_component<eng::Camera>();
+        const eng::vec3 p = camera->world_to_screen_point(drone->transform().position(), screen);
         ASSERT_GT(p.z, 2) << "ahead of the player, not at their side";
         // The hull spans about a metre: keep its middle that far inside the edges.
         const float margin = screen.y * 0.5f / p.z;

@@ -31,21 +31,24 @@ protected:
 TEST_F(Templates, GeneratedWeaponModelsHaveAMaterialForEveryPart) {
     int models = 0;
     const auto check = [&](const eng::Object& o, const std::string& path, auto& self) -> void {
-        if (const auto* r = o.get_component<eng::MeshRenderer>(); r && r->mesh && r->mesh->name.find("weapons.meshpack#") != std::string::npos) {
+        const auto* r = o.get_component<eng::MeshRenderer>();
+        if (r && r->mesh && r->mesh->name.find("weapons.meshpack#") != std::string::npos) {
             ++models;
-            EXPECT_EQ(r->materials.size(), r->mesh->submeshes.size()) << path << ": " << o.name() << " (" << r->mesh->name << ")";
+            EXPECT_EQ(r->materials.size(), r->mesh->submeshes.size())
+                << path << ": " << o.name() << " (" << r->mesh->name << ")";
             for (const auto& m : r->materials) EXPECT_TRUE(m) << path << ": " << o.name();
         }
         for (const eng::Transform* c : o.transform().children()) self(*c->object(), path, self);
     };
-    for (const char* path : {"templates/player_desktop.json", "templates/weapons/grenade_small.json",
-                             "templates/weapons/grenade_sticky.json", "templates/weapons/grenade_big.json",
-                             "templates/weapons/charge_small.json", "templates/weapons/charge_large.json",
-                             "templates/weapons/charge_fuse.json", "templates/weapons/charge_pull.json",
-                             "templates/weapons/custom_charge.json", "templates/weapons/ball_small.json",
-                             "templates/weapons/ball_heavy.json"})
+    for (const char* path :
+         {"templates/player_desktop.json", "templates/ui/touch_hud.json", "templates/weapons/grenade_small.json",
+          "templates/weapons/grenade_sticky.json", "templates/weapons/grenade_big.json",
+          "templates/weapons/charge_small.json", "templates/weapons/charge_large.json",
+          "templates/weapons/charge_fuse.json", "templates/weapons/charge_pull.json",
+          "templates/weapons/custom_charge.json", "templates/weapons/ball_small.json",
+          "templates/weapons/ball_heavy.json"})
         check(*get(path), path, check);
-    EXPECT_GE(models, 20) << "both launchers, every grenade, charge pack, light and ball";
+    EXPECT_GE(models, 21) << "both launchers of each rig, every grenade, charge pack, light and ball";
 }
 
 TEST_F(Templates, EveryChargeIsTaggedAndLaunchedOnesHaveBodiesPlacedOnesNone) {
