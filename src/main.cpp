@@ -11,6 +11,7 @@
 #include "engine/app/backends.h"
 #include "engine/app/window/sdl_clipboard.h"
 #include "engine/app/window/sdl_window.h"
+#include "engine/app/window/system_language.h"
 #include "engine/app/window/touch_screen.h"
 #include "engine/audio/al/openal_device.h"
 #include "engine/audio/audio_device.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // The window, OpenGL, the ImGui UI, OpenAL (silence without an output), the system clipboard,
-// the browser for web pages.
+// the browser for web pages, the system's language.
 eng::Backends desktop_backends() {
     eng::Backends b = eng::null_backends();
     b.window = eng::make_sdl_window();
@@ -36,6 +37,7 @@ eng::Backends desktop_backends() {
     b.clipboard = std::make_shared<eng::SdlClipboard>();
     b.url_opener = std::make_shared<eng::SystemUrlOpener>();
     b.touch_screen = eng::touch_screen_present;
+    b.system_language = eng::sdl_system_language;
     return b;
 }
 
@@ -55,6 +57,16 @@ const CLI::Validator finite_number(
         return ok ? std::string() : "\"" + text + "\" is not a finite number";
     },
     "NUMBER");
+
+// A locale name: letters, digits and _ - . @ only, short; it only ever chooses a language.
+const CLI::Validator locale_name(
+    [](std::string& text) {
+        const bool ok = !text.empty() && text.size() <= 32 &&
+                        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.@") ==
+                            std::string::npos;
+        return ok ? std::string() : eng::quoted(text) + " is not a locale name such as de_DE or C";
+    },
+    "CODE");
 
 }  // namespace
 
@@ -97,6 +109,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", opt.frame_time, "Simulated seconds per frame when headless")
         ->check(finite_number)
         ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--system-language", opt.system_language,
+                   "Use this as the system's language (a locale such as de_DE, pt_BR, zh_TW, C)")
+        ->check(locale_name);
     cli.add_option("--controls", opt.controls, "Control scheme")->check(CLI::IsMember({"desktop", "touch"}));
     cli.add_flag("--fullscreen", opt.fullscreen, "Start in full screen");
     cli.add_flag("--windowed", windowed, "Start in a window");

@@ -39,6 +39,8 @@ ExitCode run_app(const AppOptions& opt, const Backends& given) {
     if (backends.clipboard) engine.set_clipboard(backends.clipboard);
     if (backends.url_opener) engine.set_url_opener(backends.url_opener);
     if (opt.seed) engine.random().set_seed(*opt.seed);
+    if (opt.system_language) engine.set_system_language(*opt.system_language);
+    else if (backends.system_language) engine.set_system_language(backends.system_language());
     try {
         const bool touch_screen = backends.touch_screen && backends.touch_screen();
         apply_control_scheme(engine.input(), choose_control_scheme(opt.controls, touch_screen));

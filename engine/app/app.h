@@ -21,6 +21,7 @@ struct AppOptions {
     std::string dump;
     double frame_time = 1.0 / 60.0;  // simulated real seconds per frame when headless
     std::string controls;         // "desktop" or "touch"; empty: chosen by the machine
+    std::optional<std::string> system_language;  // replaces the system's language ("de_DE", "C")
     bool fullscreen = false;
     int width = 1280;
     int height = 720;

@@ -14,6 +14,7 @@ Backends null_backends() {
     b.clipboard = std::make_shared<MemoryClipboard>();
     b.url_opener = std::make_shared<RecordingUrlOpener>();
     b.touch_screen = [] { return false; };
+    b.system_language = [] { return std::string(); };
     return b;
 }
 

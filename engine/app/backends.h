@@ -3,6 +3,7 @@
 // the null one.
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -25,10 +26,12 @@ struct Backends {
     std::shared_ptr<UrlOpener> url_opener;
     // Whether the machine has a touch screen (the touch scheme is then the default).
     std::function<bool()> touch_screen;
+    // The system's preferred language as a locale name ("de_DE"); empty when it names none.
+    std::function<std::string()> system_language;
 };
 
 // No window, no renderer, the null UI, silence, an in-memory clipboard, pages only recorded, no
-// touch screen.
+// touch screen, no system language (English).
 Backends null_backends();
 
 }  // namespace eng

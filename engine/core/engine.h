@@ -2,6 +2,7 @@
 // The running engine: clocks, random source, the active scene, and the services the app gives it.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -55,6 +56,9 @@ public:
     Reachability& reachability() { return *reachability_; }
     Scene& scene() { return *scene_; }
     bool has_scene() const { return scene_ != nullptr; }
+    // The machine's preferred language as a locale name ("de_DE", "pt-BR", "zh"); empty: none known.
+    const std::string& system_language() const { return system_language_; }
+    void set_system_language(std::string code) { system_language_ = std::move(code); }
 
     // Service set-up (app use). Replacing the store closes the old one.
     void set_input(std::shared_ptr<Input> s) { input_ = std::move(s); }
@@ -104,6 +108,7 @@ private:
     std::vector<std::function<void()>> frame_start_;
     std::vector<std::function<void()>> frame_end_;
     std::unique_ptr<Scene> scene_;
+    std::string system_language_;
     bool quit_requested_ = false;
 };
 
