@@ -3,6 +3,7 @@
 #include "engine/app/register_engine.h"
 #include "game/destruction/register_destruction.h"
 #include "game/editor/register_editor.h"
+#include "game/language/register_language.h"
 #include "game/maps/register_maps.h"
 #include "game/player/register_player.h"
 #include "game/prompts/register_prompts.h"
@@ -27,6 +28,7 @@ void register_game() {
     register_maps();
     register_prompts();
     register_world();
+    register_language();
 }
 
 }  // namespace game

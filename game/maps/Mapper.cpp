@@ -26,6 +26,7 @@
 #include "engine/ui/ui_event.h"
 #include "engine/ui/widgets.h"
 #include "game/destruction/TerrainController.h"
+#include "game/language/tr.h"
 #include "game/player/LookRotator.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
@@ -171,7 +172,7 @@ void Mapper::bind_panel() {
             if (!used) continue;
             if (auto* button = b->get_component<eng::Button>())
                 mp_bind(button->onClick, self, "SwitchPack", static_cast<int>(i));
-            if (auto* label = b->get_component_in_children<eng::Text>(true)) label->text = packs[i].packName;
+            if (auto* label = b->get_component_in_children<eng::Text>(true)) set_text_tr(*label, packs[i].packName);
         }
     }
     mp_bind_button(panel, "Previous", self, "MapSwitch", false);
@@ -263,9 +264,9 @@ void Mapper::GoScene() {
     if (inuse) apply_viewer_speed();
     if (eng::Object* c = cmap.get()) scene().destroy(c);
     cmap = scene().instantiate(*t, kMapOrigin, eng::quat(1, 0, 0, 0));
-    if (name_text) {
+    if (eng::Text* nt = name_text.get()) {
         const auto& names = packs[static_cast<size_t>(cpack)].name;
-        name_text->text = static_cast<size_t>(cmapnum) < names.size() ? names[static_cast<size_t>(cmapnum)] : "";
+        set_text_tr(*nt, static_cast<size_t>(cmapnum) < names.size() ? names[static_cast<size_t>(cmapnum)] : "");
     }
     aim_preview();
 }

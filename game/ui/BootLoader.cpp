@@ -5,6 +5,7 @@
 #include "engine/data/type_registry.h"
 #include "engine/services/scene_manager.h"
 #include "engine/ui/widgets.h"
+#include "game/language/tr.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ eng::Seq BootLoader::Boot() {
     }
     if (load_->failed()) {
         if (eng::Text* m = message.get()) {
-            m->text = "The main menu could not be loaded.\n" + load_->error();
+            m->text = tr("The main menu could not be loaded.") + "\n" + load_->error();
             m->object()->set_active(true);
         }
         if (eng::Slider* b = bar.get()) b->object()->set_active(false);

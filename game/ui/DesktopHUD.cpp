@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/language/tr.h"
 #include "game/ui/HUDController.h"
 #include "game/weapons/Shoot.h"
 #include "game/weapons/Weaponer.h"
@@ -23,6 +26,17 @@ std::string formatted(const char* format, double v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, format, v);
     return buf;
+}
+
+// The weapon's button in the menu names it for players ("Light rocket"); the template's name
+// ("Rocket light") is the scene's.
+std::string dh_player_name(const Weaponer& w) {
+    const auto pack = static_cast<size_t>(w.equipped_pack());
+    const int weapon = w.equipped_weapon();
+    if (pack < w.packs.size())
+        if (const eng::Object* panel = w.packs[pack].pack.get(); panel && weapon >= 0 && weapon < panel->transform().child_count())
+            return panel->transform().child(weapon)->object()->name();
+    return w.equipped()->name();
 }
 
 }  // namespace
@@ -50,11 +64,10 @@ const char* DesktopHUD::weapon_name(int weapon) {
 std::string DesktopHUD::weapon_line(const Shoot& g) {
     // With a weapon menu the gun fires what it equipped: its key in the pack and its name.
     if (const Weaponer* w = Weaponer::W; w && w->equipped()) {
-        const std::string& name = w->equipped()->name();
-        if (w->equipped_pack() == Weaponer::kCustomPack) return name;
-        return std::to_string(w->equipped_weapon() + 1) + "  " + name;
+        if (w->equipped_pack() == Weaponer::kCustomPack) return tr("Custom charge");
+        return std::to_string(w->equipped_weapon() + 1) + "  " + tr(dh_player_name(*w));
     }
-    return std::to_string(g.weapon) + "  " + weapon_name(g.weapon);
+    return std::to_string(g.weapon) + "  " + tr(weapon_name(g.weapon));
 }
 
 void DesktopHUD::Update() {
@@ -66,7 +79,7 @@ void DesktopHUD::Update() {
         if (eng::Text* t = weaponText.get()) t->text = weapon_line(*g);
         const double left = std::max(g->next_shot_time() - eng::time().frame_game(), 0.0);
         const double span = g->reload_span();
-        if (eng::Text* t = reloadText.get()) t->text = left > 0 ? formatted("Reloading %.1f s", left) : "Ready";
+        if (eng::Text* t = reloadText.get()) t->text = left > 0 ? tr("Reloading {} s", formatted("%.1f", left)) : tr("Ready");
         if (eng::RectTransform* r = reloadFill.get()) {
             const float done = left > 0 && span > 0 ? static_cast<float>(1 - left / span) : 1.f;
             r->anchorMax.x = std::clamp(done, 0.f, 1.f);
@@ -74,7 +87,7 @@ void DesktopHUD::Update() {
     }
     if (eng::Text* t = speedText.get()) {
         const float scale = eng::time().scale();
-        t->text = scale < kStopped ? std::string("Paused") : formatted("Speed %.1fx", scale);
+        t->text = scale < kStopped ? tr("Paused") : tr("Speed {}x", formatted("%.1f", scale));
     }
 }
 
