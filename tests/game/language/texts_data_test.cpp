@@ -108,7 +108,7 @@ TEST_F(ShippedTexts, HaveAllEightLanguages) {
     ASSERT_FALSE(table.english().empty()) << "assets/strings/texts.json did not load";
     const Places texts = shipped_texts();
     // Some texts each part of the game must show, so that a broken collection cannot pass.
-    for (const char* t : {"Continue", "Light rocket", "Castle", "Reloading {} s", "Loading..."})
+    for (const char* t : {"Continue", "Light rocket", "Castle", "Reloading {} s", "Loading...", "System default"})
         EXPECT_TRUE(texts.count(t)) << "not found among the shipped texts: " << t;
     std::ostringstream offenders;
     for (const auto& [text, where] : texts) {
