@@ -21,6 +21,7 @@
 #include "engine/services/store_command.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/imgui/imgui_ui.h"
+#include "game/language/translate_command.h"
 #include "game/program_start.h"
 #include "game/register_game.h"
 
@@ -85,12 +86,21 @@ int main(int argc, char** argv) {
                                   std::cout, std::cerr);
     }
 
+    // "rubble translate ..." runs the translator's aid on a scene.
+    if (argc >= 2 && std::string(argv[1]) == "translate") {
+        game::register_game();
+        return game::translate_command(std::vector<std::string>(argv + 2, argv + argc), eng::default_store_path(),
+                                       std::cout, std::cerr);
+    }
+
     CLI::App cli{"Rubble: a physics destruction sandbox"};
     cli.set_version_flag("--version", std::string("rubble ") + RUBBLE_VERSION);
     cli.footer(
         "\nThe key-value store (settings, saved maps):\n"
         "  rubble store list|get KEY|set KEY int|float|string VALUE|delete KEY [--store PATH]\n"
-        "  rubble store --help   for more");
+        "  rubble store --help   for more\n"
+        "The translator's aid:\n"
+        "  rubble translate SCENE --store FILE [--root PATH]");
     eng::AppOptions opt;
     uint64_t seed = 0;
     bool windowed = false;
