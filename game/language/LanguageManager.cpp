@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
@@ -44,7 +45,7 @@ void LanguageManager::OnDestroy() {
 }
 
 void LanguageManager::Start() {
-    attach_table_texts();
+    for (eng::Object* r : scene().roots()) translate_new(*r);
     start_sequence(apply_soon());
 }
 
@@ -53,9 +54,12 @@ eng::Seq LanguageManager::apply_soon() {
     LangApply();
 }
 
-void LanguageManager::attach_table_texts() {
+void LanguageManager::translate_new(eng::Object& root) {
     const StringsTable& table = strings_table();
-    for (eng::Object* o : scene().objects()) {
+    std::vector<eng::Object*> objs{&root};
+    for (size_t i = 0; i < objs.size(); ++i)
+        for (const eng::Transform* c : objs[i]->transform().children()) objs.push_back(c->object());
+    for (eng::Object* o : objs) {
         if (eng::Text* t = o->get_component<eng::Text>(); t && !o->get_component<TextLanguage>()) {
             if (const std::vector<std::string>* row = table.find(t->text)) {
                 auto* tl = o->add_component<TextLanguage>();
@@ -67,10 +71,15 @@ void LanguageManager::attach_table_texts() {
             bool any = false;
             for (const std::string& s : d->options) any = any || table.find(s);
             if (any) lists_.push_back({d, d->options});
+            if (any && langNum > 0)
+                for (std::string& s : d->options) s = tr(s);
         }
         if (eng::InputField* f = o->get_component<eng::InputField>())
-            if (table.find(f->placeholder) || table.find(f->invalidText))
+            if (table.find(f->placeholder) || table.find(f->invalidText)) {
                 fields_.push_back({f, f->placeholder, f->invalidText});
+                if (!f->placeholder.empty()) f->placeholder = tr(f->placeholder);
+                f->invalidText = tr(f->invalidText);
+            }
     }
 }
 

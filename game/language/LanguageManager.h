@@ -14,6 +14,7 @@ template <class T>
 class Describe;
 class Dropdown;
 class InputField;
+class Object;
 }  // namespace eng
 
 namespace game {
@@ -36,12 +37,14 @@ public:
     void LangApply();
     // Forgets the stored choice and shows the system's language.
     void use_system_language();
+    // Gives the table's translations to the texts, option lists and fields under `root` (the scene
+    // does this at its start; code that makes UI later calls it for what it made).
+    void translate_new(eng::Object& root);
     static void describe(eng::Describe<LanguageManager>& d);
 
 private:
     eng::Seq apply_soon();
     void show(int lng);
-    void attach_table_texts();
     struct ListTexts {
         eng::Ref<eng::Dropdown> list;
         std::vector<std::string> english;

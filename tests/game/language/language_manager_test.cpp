@@ -294,6 +294,25 @@ TEST_F(TableTexts, OptionListsAndFieldTextsFollowTheLanguage) {
     EXPECT_EQ(field->invalidText, "Not a number");
 }
 
+TEST_F(TableTexts, UiMadeLaterIsTranslatedWhenHandedToTheManager) {
+    engine().set_system_language("de_CH");
+    new_scene();
+    scene().create_object("Language")->add_component<LanguageManager>();
+    start_scene();
+    eng::Object* panel = scene().create_object("Panel");
+    eng::Object* back = scene().create_object("Back", &panel->transform());
+    back->add_component<eng::Text>()->text = "Back";
+    auto* list = scene().create_object("List", &panel->transform())->add_component<eng::Dropdown>();
+    list->options = {"Low", "High"};
+    LanguageManager::LM->translate_new(*panel);
+    run_frames(1);
+    EXPECT_EQ(back->get_component<eng::Text>()->text, "Zurück");
+    EXPECT_EQ(list->options, (std::vector<std::string>{"Niedrig", "Hoch"}));
+    LanguageManager::LM->ChangeLanguage(3);
+    EXPECT_EQ(back->get_component<eng::Text>()->text, "Retour");
+    EXPECT_EQ(list->options, (std::vector<std::string>{"Basse", "Haute"}));
+}
+
 TEST_F(TableTexts, CodeTextsFollowTheLanguageAndFillTheirNumber) {
     new_scene();
     scene().create_object("Language")->add_component<LanguageManager>();
