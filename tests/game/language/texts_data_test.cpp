@@ -1,6 +1,7 @@
 // The shipped texts against the strings table: every text a player can see (in scenes,
 // templates, map packs and what code passes to tr) has all eight languages, and every character
 // of the table can be drawn with the font files the UI loads (CJK and kana included).
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -121,7 +122,7 @@ TEST_F(ShippedTexts, HaveAllEightLanguages) {
     EXPECT_EQ(offenders.str(), "");
 }
 
-TEST_F(ShippedTexts, TableRowsAreCompleteAndKeepTheirNumbers) {
+TEST_F(ShippedTexts, TableRowsAreCompleteAndKeepTheirNumbersAndParagraphs) {
     const game::StringsTable& table = game::strings_table();
     std::ostringstream offenders;
     for (const std::string& en : table.english()) {
@@ -131,6 +132,8 @@ TEST_F(ShippedTexts, TableRowsAreCompleteAndKeepTheirNumbers) {
             if (t.empty()) offenders << "\n  \"" << en << "\" lacks " << game::language_code(l);
             else if (placeholders(t) != placeholders(en))
                 offenders << "\n  \"" << en << "\" in " << game::language_code(l) << " has " << placeholders(t) << " {}";
+            else if (std::count(t.begin(), t.end(), '\n') != std::count(en.begin(), en.end(), '\n'))
+                offenders << "\n  \"" << en << "\" in " << game::language_code(l) << " breaks its lines elsewhere";
         }
     }
     EXPECT_EQ(offenders.str(), "");
