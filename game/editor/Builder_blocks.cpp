@@ -18,6 +18,7 @@
 #include "game/editor/map_slots.h"
 #include "game/editor/mirror.h"
 #include "game/editor/placement_position.h"
+#include "game/language/tr.h"
 
 namespace game {
 
@@ -101,7 +102,7 @@ void Builder::TypeChange(bool nxt) {
         // The edit template's name without its " edit".
         std::string name = type.edit_template ? type.edit_template->name() : "";
         if (const size_t cut = name.rfind(" edit"); cut != std::string::npos) name.erase(cut);
-        n->text = name;
+        n->text = tr(name);
     }
     if (eng::Object* p = typeDemo.get())
         if (auto* r = p->get_component<eng::MeshRenderer>(); r && curType < static_cast<int>(MeshType.size()))

@@ -14,6 +14,7 @@
 #include "game/editor/Buildpref.h"
 #include "game/editor/Infoedit.h"
 #include "game/editor/map_slots.h"
+#include "game/language/tr.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ eng::Object* Builder::status_panel() const {
 void Builder::set_status(const std::string& text, bool bold) {
     if (eng::Object* p = status_panel()) p->set_active(true);
     if (eng::Text* t = loaderT.get()) {
-        t->text = text;
+        t->text = tr(text);
         t->fontStyle = bold ? eng::FontStyle::Bold : eng::FontStyle::Normal;
     }
 }

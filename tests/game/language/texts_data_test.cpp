@@ -83,13 +83,20 @@ Places shipped_texts() {
         note(out, p["name"], "gen/maps/packs.json");
         for (const auto& m : p["maps"]) note(out, m["name"], "gen/maps/packs.json");
     }
-    // What code passes to tr and set_text_tr as a literal.
-    const std::regex call(R"re(\b(?:tr|set_text_tr)\((?:[^(),"]*,\s*)?"((?:[^"\\]|\\.)*)")re");
+    // What code passes as a literal to tr and set_text_tr, and to the editor's status line and the
+    // share code's refusals, which go through tr.
+    const std::regex call(R"re(\b(?:tr|set_text_tr|set_status|Notice|refuse)\((?:[^(),"]*,\s*)?"((?:[^"\\]|\\.)*)")re");
     for (const auto& e : fs::recursive_directory_iterator(fs::path(RUBBLE_SOURCE_DIR) / "game")) {
         if (e.path().extension() != ".cpp") continue;
         const std::string src = read(e.path());
         for (auto it = std::sregex_iterator(src.begin(), src.end(), call); it != std::sregex_iterator(); ++it)
             note(out, (*it)[1].str(), fs::relative(e.path(), RUBBLE_SOURCE_DIR).string());
+    }
+    // The editor names a block type by its edit template without " edit".
+    for (const auto& e : fs::directory_iterator(eng::asset_dir() / "templates" / "editor")) {
+        std::string name = nlohmann::json::parse(read(e.path()))["objects"][0].value("name", "");
+        if (const size_t cut = name.rfind(" edit"); cut != std::string::npos) name.erase(cut);
+        note(out, name, "templates/editor (block type)");
     }
     for (int w = 1; w <= 4; ++w) note(out, game::DesktopHUD::weapon_name(w), "DesktopHUD::weapon_name");
     note(out, eng::InputField().invalidText, "InputField");
