@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kEditBlocks[] = {"Cube edit",   "Half edit",       "Plank edit",     "Beam edit",
+const char* const kEditBlocks[] = {"Cube edit",   "Half block edit", "Plank edit",     "Beam edit",
                                    "Pillar edit", "Glass pane edit", "Roof wedge edit"};
 
 // The edit blocks at the scene root in a dump, by name: their block type and position. The
