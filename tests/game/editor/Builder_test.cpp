@@ -421,6 +421,28 @@ TEST_F(BuilderExtras, TheMirrorPlacesAndDeletesATwinAcrossTheCentrePlane) {
     EXPECT_EQ(b_->objCounter, 1);
 }
 
+TEST_F(BuilderExtras, OneUndoTakesBackAMirroredPlacementWithItsTwin) {
+    start();
+    b_->Mirror(true);
+    place_at(0, 4);
+    place_at(2, 1);
+    ASSERT_EQ(walls().size(), 3u);
+    b_->Undo();
+    ASSERT_EQ(walls().size(), 1u) << "the block and its twin together";
+    EXPECT_EQ(walls()[0]->transform().position().x, 0);
+    EXPECT_EQ(b_->objCounter, 1);
+    b_->Redo();
+    EXPECT_EQ(walls().size(), 3u);
+    EXPECT_EQ(b_->objCounter, 3);
+
+    run_physics_steps(1);
+    aim({-2, 30, 1}, {-2, 0, 1});
+    b_->DeleteBox();
+    ASSERT_EQ(walls().size(), 1u);
+    b_->Undo();
+    EXPECT_EQ(walls().size(), 3u) << "both deleted blocks come back";
+}
+
 TEST_F(BuilderExtras, AShareCodeCarriesTheLayoutToAnotherSlotAndADamagedOneIsRefused) {
     start();
     b_->MaterialChange(true);
