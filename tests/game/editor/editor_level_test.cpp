@@ -107,4 +107,21 @@ TEST_F(EditorLevel, TheDesktopKeysAndMouseWorkTheEditor) {
     EXPECT_FALSE(b.editing()) << "P tests the layout";
 }
 
+TEST_F(EditorLevel, AfterEveryTestPlayOneEscapeOpensThePauseMenu) {
+    Builder& b = start(ControlScheme::Desktop);
+    const eng::Object* menu = scene().find_path("/Pause menu/Menu");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tap("p");
+        ASSERT_FALSE(b.editing());
+        tap("escape");
+        ASSERT_TRUE(menu->active_self()) << "one Escape opens the menu";
+        // Its map entry goes back to the editor while a test is on.
+        scene().find_path("/Pause menu/Menu/Card/Maps")->get_component<eng::Button>()->press();
+        run_frames(2);
+        ASSERT_TRUE(b.editing());
+        EXPECT_FALSE(menu->active_self());
+    }
+}
+
 }  // namespace
