@@ -376,7 +376,9 @@ bool Builder::cast(eng::RaycastHit& hit) const {
 
 eng::vec3 Builder::ObjectPosition(const eng::RaycastHit& hit) const {
     if (curType < 0 || curType >= static_cast<int>(block.size())) return eng::vec3(0);
-    return object_position(placement_hit(hit), block[static_cast<size_t>(curType)].measures(),
+    TypeMeasures m = block[static_cast<size_t>(curType)].measures();
+    m.extents = turned_extents(m.extents, objsRot);
+    return object_position(placement_hit(hit), m,
                            TurnFlags{uperrt, sidrt, cicrot}, eng::vec3(extraOffsetX, extraOffsetY, extraOffsetZ),
                            smartBuilder);
 }
