@@ -27,6 +27,7 @@ TypeMeasures BuildObject::measures() const {
     m.rotoffsetX = rotoffsetX;
     m.rotoffsetZ = rotoffsetZ;
     m.height = edit_template ? edit_template->transform().local_scale().y : 1.f;
+    m.extents = edit_template ? edit_template->transform().local_scale() : glm::vec3(1);
     return m;
 }
 

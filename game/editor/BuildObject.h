@@ -23,7 +23,8 @@ struct BuildObject {
     float rotoffsetX = 0;                 // extra x shift when turned onto its side or sideways
     float rotoffsetZ = 0;                 // extra z shift when sideways
 
-    // The measures positioning reads; the height is the edit template's y scale (1 without one).
+    // The measures positioning reads; the height is the edit template's y scale (1 without one),
+    // the extents its scale, unturned.
     TypeMeasures measures() const;
 
     static void describe(eng::Describe<BuildObject>& d);

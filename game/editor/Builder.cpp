@@ -205,6 +205,9 @@ void Builder::bind_panel() {
     if (!notSavedBack) notSavedBack = bd_find_named(panel, "Not saved back");
     if (!mapchanger) mapchanger = bd_find_named(panel, "Slots");
     if (!OffsetPanel) OffsetPanel = bd_find_named(panel, "Offsets");
+    top_bar_ = bd_find_named(panel, "Top bar");
+    status_panel_ = bd_find_named(panel, "Status");
+    hud_counters_ = bd_find_named(object(), "Counters");
     // The Build button of the map viewer enters the editor of whichever rig is in play.
     if (const Mapper* m = object()->get_component<Mapper>())
         if (eng::Object* viewer = m->MapUI.get()) bd_bind_button(viewer, "Build", self, "BuildStart");
@@ -376,7 +379,9 @@ bool Builder::cast(eng::RaycastHit& hit) const {
 
 eng::vec3 Builder::ObjectPosition(const eng::RaycastHit& hit) const {
     if (curType < 0 || curType >= static_cast<int>(block.size())) return eng::vec3(0);
-    return object_position(placement_hit(hit), block[static_cast<size_t>(curType)].measures(),
+    TypeMeasures m = block[static_cast<size_t>(curType)].measures();
+    m.extents = turned_extents(m.extents, objsRot);
+    return object_position(placement_hit(hit), m,
                            TurnFlags{uperrt, sidrt, cicrot}, eng::vec3(extraOffsetX, extraOffsetY, extraOffsetZ),
                            smartBuilder);
 }
@@ -388,6 +393,7 @@ void Builder::ExtraOffsetZ(float extraoff) { extraOffsetZ = extraoff; }
 void Builder::Update() {
     if (eng::Object* p = typeDemo.get()) p->transform().rotate(eng::vec3(30 * eng::time().fixed_step(), 0, 0));
     track_ghost();
+    keep_top_bar_clear();
     desktop_keys();
 }
 

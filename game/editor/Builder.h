@@ -135,6 +135,8 @@ private:
     void hide_questions();
     bool cast(eng::RaycastHit& hit) const;
     void track_ghost();
+    // Keeps the panel's top bar (and the status below it) clear of the HUD's counters.
+    void keep_top_bar_clear();
     void desktop_keys();
     void show_count();
     void show_slot();
@@ -166,6 +168,11 @@ private:
     eng::Ref<eng::Button> undo_button_;
     eng::Ref<eng::Button> redo_button_;
     eng::Ref<eng::Toggle> mirror_toggle_;
+    eng::Ref<eng::Object> top_bar_;       // the panel's top bar, moved down when the HUD needs room
+    eng::Ref<eng::Object> status_panel_;  // follows the top bar
+    eng::Ref<eng::Object> hud_counters_;  // the rig's HUD counters, the top bar stays below them
+    float bar_top_ = 0;                   // the top bar's own distance from the top, canvas units
+    float status_below_ = 0;              // the status panel's distance below the top bar's top
 };
 
 // Switches `o` off and removes it at the end of the frame, so that from now on it neither

@@ -137,7 +137,7 @@ void Builder::SpawnBox() {
     const BlockRecord r = record_of(b);
     history_.record({EditStep::Kind::Place, r});
     if (mirror_ && !on_mirror_plane(r) && objCounter + 1 <= objLimit && place_record(mirror_block(r)))
-        history_.record({EditStep::Kind::Place, mirror_block(r)});
+        history_.record({EditStep::Kind::Place, mirror_block(r), true});
     show_history();
 }
 
@@ -154,7 +154,7 @@ void Builder::DeleteBox() {
     if (!recorded) return;
     history_.record({EditStep::Kind::Remove, r});
     if (mirror_ && !on_mirror_plane(r) && remove_record(mirror_block(r)))
-        history_.record({EditStep::Kind::Remove, mirror_block(r)});
+        history_.record({EditStep::Kind::Remove, mirror_block(r), true});
     show_history();
 }
 

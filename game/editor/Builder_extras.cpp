@@ -59,18 +59,19 @@ bool Builder::remove_record(const BlockRecord& r) {
 }
 
 void Builder::Undo() {
-    const auto step = history_.undo();
-    if (!step) return;
-    if (step->kind == EditStep::Kind::Place) remove_record(step->block);
-    else place_record(step->block);
+    // A placement and its mirror twin come back as one step.
+    for (const EditStep& step : history_.undo_group()) {
+        if (step.kind == EditStep::Kind::Place) remove_record(step.block);
+        else place_record(step.block);
+    }
     show_history();
 }
 
 void Builder::Redo() {
-    const auto step = history_.redo();
-    if (!step) return;
-    if (step->kind == EditStep::Kind::Place) place_record(step->block);
-    else remove_record(step->block);
+    for (const EditStep& step : history_.redo_group()) {
+        if (step.kind == EditStep::Kind::Place) place_record(step.block);
+        else remove_record(step.block);
+    }
     show_history();
 }
 

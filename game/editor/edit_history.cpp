@@ -10,6 +10,8 @@ void EditHistory::record(const EditStep& step) {
     undone_.clear();
     done_.push_back(step);
     if (done_.size() > depth_) done_.pop_front();
+    // A twin left without the step it belonged to goes with it.
+    while (!done_.empty() && done_.front().joined) done_.pop_front();
 }
 
 std::optional<EditStep> EditHistory::undo() {
@@ -26,6 +28,22 @@ std::optional<EditStep> EditHistory::redo() {
     undone_.pop_back();
     done_.push_back(step);
     return step;
+}
+
+std::vector<EditStep> EditHistory::undo_group() {
+    std::vector<EditStep> steps;
+    while (auto step = undo()) {
+        steps.push_back(*step);
+        if (!step->joined) break;
+    }
+    return steps;
+}
+
+std::vector<EditStep> EditHistory::redo_group() {
+    std::vector<EditStep> steps;
+    if (auto step = redo()) steps.push_back(*step);
+    while (!steps.empty() && !undone_.empty() && undone_.back().joined) steps.push_back(*redo());
+    return steps;
 }
 
 void EditHistory::clear() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "game/editor/map_text.h"
 
@@ -12,6 +13,7 @@ namespace game {
 struct EditStep {
     enum class Kind { Place, Remove } kind = Kind::Place;
     BlockRecord block;
+    bool joined = false;  // done together with the step before it (a mirror twin): undone with it
 
     friend bool operator==(const EditStep&, const EditStep&) = default;
 };
@@ -29,6 +31,10 @@ public:
     std::optional<EditStep> undo();
     // The step to do again, or nothing to redo.
     std::optional<EditStep> redo();
+    // A step and the ones joined to it, taken back or done again as one: newest first for an
+    // undo, in the order done for a redo. Empty when there is nothing to undo or redo.
+    std::vector<EditStep> undo_group();
+    std::vector<EditStep> redo_group();
     // Forgets everything: after a load or a change of slot.
     void clear();
 

@@ -15,4 +15,5 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Builder_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Builder_slots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Builder_extras.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Builder_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_editor.cpp)

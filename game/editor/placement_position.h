@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "game/editor/orientation_flags.h"
 
@@ -24,6 +25,12 @@ struct PlacementHit {
     glm::vec3 point{0};                // where the ray met the surface
     glm::vec3 normal{0, 1, 0};         // the surface normal there
     std::optional<glm::vec3> marker;   // an attach face's mark for the next block, if it has one
+    // For an attach face on a block: the block's centre, the face's outward direction and the
+    // block's half extent along it. Marks are laid out for a neighbour of the block's own type
+    // and turn; these let a neighbour of another size or turn sit flush on the face instead.
+    std::optional<glm::vec3> block_centre = std::nullopt;
+    glm::vec3 face_normal{0};
+    float block_half = 0;
 };
 
 // The measures of a block type positioning uses (see BuildObject).
@@ -34,7 +41,13 @@ struct TypeMeasures {
     float rotoffsetX = 0;       // extra x shift when uperrt or sidrt is set
     float rotoffsetZ = 0;       // extra z shift when sidrt is set
     float height = 1;           // vertical scale of the edit template; blocks are lifted by half
+    // The new block's extents along world x, y, z as the ghost stands (the edit template's scale
+    // turned by the ghost's rotation); zero: unknown, an attach face's mark is taken as it is.
+    glm::vec3 extents{0};
 };
+
+// A block's extents along world x, y, z: a unit mesh scaled by `scale`, turned by `rotation`.
+glm::vec3 turned_extents(const glm::vec3& scale, const glm::quat& rotation);
 
 // The ray hit as positioning sees it: "Finish" is ground, "Build" an attach face whose first
 // child marks where the next block goes.

@@ -550,6 +550,9 @@ void PauseMenu::Maps() {
     eng::Object* p = Player.get();
     pm_call_named(p, "Mapper", "MapViewer");
     Contine();
+    // The menu is closed here, not by the cancel input: the next Escape must open it again.
+    if (eng::Object* pp = pausepresser.get())
+        if (auto* press = pp->get_component<Pausepress>()) press->paused = false;
     if (bld) pm_call_named(p, "Builder", "BuildStart");
 }
 

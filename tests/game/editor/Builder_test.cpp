@@ -21,6 +21,7 @@
 #include "game/editor/Buildpref.h"
 #include "game/editor/Cube.h"
 #include "game/editor/map_slots.h"
+#include "game/editor/placement_position.h"
 #include "game/editor/share_code.h"
 #include "tests/support/game/game_scene_fixture.h"
 
@@ -336,6 +337,77 @@ TEST_F(BuilderTest, SlotsWrapAtBothEndsAndAJunkSlotLoadsItsGoodRecords) {
     EXPECT_EQ(walls().size(), 0u);
 }
 
+// Smart placement on a placed block's attach face, for neighbours of other sizes and turns.
+class BuilderOnFaces : public BuilderTest {
+protected:
+    static constexpr int kPillar = 4;
+    BuilderOnFaces() {
+        game::BuildObject pillar = b_->block[0];
+        pillar.edit_template = engine().templates().get("templates/editor/pillar.json");
+        b_->block.push_back(pillar);
+    }
+    // The type `type` turned once about `ax` (none when -1), from upright.
+    void hold(int type, int ax) {
+        // Three more quarter turns about the last axis stand the ghost upright again.
+        for (int i = 0; turned_ax_ >= 0 && i < 3; ++i) b_->RotateByAxis(turned_ax_);
+        while (b_->curType != type) b_->TypeChange(true);
+        turned_ax_ = ax;
+        if (ax >= 0) b_->RotateByAxis(ax);
+    }
+    int turned_ax_ = -1;
+    struct Box {
+        glm::vec3 lo, hi;
+    };
+    static Box box_of(const eng::Object* o) {
+        const glm::vec3 c = o->transform().position();
+        const glm::vec3 half = game::turned_extents(o->transform().local_scale(), o->transform().rotation()) / 2.f;
+        return {c - half, c + half};
+    }
+};
+
+TEST_F(BuilderOnFaces, ABlockOnAFaceTouchesItWhateverItsSizeOrTurn) {
+    const int cube = 0, half = 1, plank = kPlank, beam = 3, pillar = kPillar;
+    struct Case {
+        const char* name;
+        int base, base_ax;  // the block placed first, and its turn (-1: upright)
+        int top, top_ax;    // the block placed on its face
+        glm::vec3 from;     // where the ray comes from, as a direction from the first block
+    } cases[] = {
+        {"plank on a cube", cube, -1, plank, -1, {0, 1, 0}},
+        {"cube on a plank", plank, -1, cube, -1, {0, 1, 0}},
+        {"pillar on a half", half, -1, pillar, -1, {0, 1, 0}},
+        {"half on a pillar", pillar, -1, half, -1, {0, 1, 0}},
+        {"cube on a pillar turned about its forward axis", pillar, 0, cube, -1, {0, 1, 0}},
+        {"plank on its side beside an upright plank", plank, -1, plank, 0, {1, 0, 0}},
+        {"cube beside a plank turned about its right axis", plank, 1, cube, -1, {0, 0, 1}},
+        {"plank turned about its up axis beside a cube", cube, -1, plank, 2, {1, 0, 0}},
+        {"half beside a beam turned about its up axis", beam, 2, half, -1, {-1, 0, 0}},
+        {"pillar turned about its right axis on a beam turned about its forward axis", beam, 0, pillar, 1, {0, 1, 0}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b_->Clear();
+        hold(c.base, c.base_ax);
+        eng::Object* base = place_at(0, 0);
+        ASSERT_TRUE(base);
+        run_physics_steps(1);
+        hold(c.top, c.top_ax);
+        const glm::vec3 centre = base->transform().position();
+        aim(centre + c.from * 10.f, centre);
+        run_frames(1);
+        b_->SpawnBox();
+        const auto now = walls();
+        ASSERT_EQ(now.size(), 2u) << "placed";
+        const Box lo = box_of(base), hi = box_of(now.back());
+        for (int a = 0; a < 3; ++a) {
+            if (c.from[a] > 0) EXPECT_NEAR(hi.lo[a], lo.hi[a], 1e-4) << "touches the face, axis " << a;
+            else if (c.from[a] < 0) EXPECT_NEAR(hi.hi[a], lo.lo[a], 1e-4) << "touches the face, axis " << a;
+            else EXPECT_GT(std::min(hi.hi[a], lo.hi[a]) - std::max(hi.lo[a], lo.lo[a]), 0.1f) << "beside it, axis " << a;
+        }
+    }
+}
+
 TEST_F(BuilderTest, SimpleModeShowsItsOffsetsAndIsRemembered) {
     start();
     eng::Object* offsets = scene().find_path("/Editor panel/Offsets");
@@ -419,6 +491,28 @@ TEST_F(BuilderExtras, TheMirrorPlacesAndDeletesATwinAcrossTheCentrePlane) {
     b_->DeleteBox();
     EXPECT_EQ(walls().size(), 1u);
     EXPECT_EQ(b_->objCounter, 1);
+}
+
+TEST_F(BuilderExtras, OneUndoTakesBackAMirroredPlacementWithItsTwin) {
+    start();
+    b_->Mirror(true);
+    place_at(0, 4);
+    place_at(2, 1);
+    ASSERT_EQ(walls().size(), 3u);
+    b_->Undo();
+    ASSERT_EQ(walls().size(), 1u) << "the block and its twin together";
+    EXPECT_EQ(walls()[0]->transform().position().x, 0);
+    EXPECT_EQ(b_->objCounter, 1);
+    b_->Redo();
+    EXPECT_EQ(walls().size(), 3u);
+    EXPECT_EQ(b_->objCounter, 3);
+
+    run_physics_steps(1);
+    aim({-2, 30, 1}, {-2, 0, 1});
+    b_->DeleteBox();
+    ASSERT_EQ(walls().size(), 1u);
+    b_->Undo();
+    EXPECT_EQ(walls().size(), 3u) << "both deleted blocks come back";
 }
 
 TEST_F(BuilderExtras, AShareCodeCarriesTheLayoutToAnotherSlotAndADamagedOneIsRefused) {

@@ -95,4 +95,39 @@ TEST(EditHistory, ClearForgetsBothWays) {
     EXPECT_EQ(h.redo(), std::nullopt);
 }
 
+EditStep twin_of(EditStep s) {
+    s.block.position.x = -s.block.position.x;
+    s.joined = true;
+    return s;
+}
+
+TEST(EditHistory, AStepAndItsJoinedTwinAreUndoneAndRedoneTogether) {
+    EditHistory h;
+    h.record(place_step(1));
+    h.record(place_step(2));
+    h.record(twin_of(place_step(2)));
+    h.record(remove_step(3));
+    h.record(twin_of(remove_step(3)));
+
+    EXPECT_EQ(h.undo_group(), (std::vector{twin_of(remove_step(3)), remove_step(3)}));
+    EXPECT_EQ(h.undo_group(), (std::vector{twin_of(place_step(2)), place_step(2)}));
+    EXPECT_EQ(h.redo_group(), (std::vector{place_step(2), twin_of(place_step(2))}));
+    EXPECT_EQ(h.undo_group(), (std::vector{twin_of(place_step(2)), place_step(2)}));
+    EXPECT_EQ(h.undo_group(), (std::vector{place_step(1)})) << "a step alone is a group of one";
+    EXPECT_TRUE(h.undo_group().empty());
+    EXPECT_EQ(h.redo_group(), (std::vector{place_step(1)}));
+    EXPECT_EQ(h.redo_group(), (std::vector{place_step(2), twin_of(place_step(2))}));
+    EXPECT_EQ(h.redo_group(), (std::vector{remove_step(3), twin_of(remove_step(3))}));
+    EXPECT_TRUE(h.redo_group().empty());
+}
+
+TEST(EditHistory, ATwinWhoseStepFellOffTheDepthGoesWithIt) {
+    EditHistory h(2);
+    h.record(place_step(1));
+    h.record(twin_of(place_step(1)));
+    h.record(place_step(2));
+    EXPECT_EQ(h.undo_group(), (std::vector{place_step(2)}));
+    EXPECT_FALSE(h.can_undo()) << "no lone twin is left to undo";
+}
+
 }  // namespace

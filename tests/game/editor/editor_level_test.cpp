@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/services/store.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/editor/Builder.h"
 #include "game/maps/Mapper.h"
@@ -105,6 +106,55 @@ TEST_F(EditorLevel, TheDesktopKeysAndMouseWorkTheEditor) {
     EXPECT_NE(engine().store().GetString("Map0"), "");
     tap("p");
     EXPECT_FALSE(b.editing()) << "P tests the layout";
+}
+
+TEST_F(EditorLevel, TheTopBarAndTheStatusStayClearOfTheHudCountersOnEveryScreen) {
+    const int w0 = engine().input().screen_width(), h0 = engine().input().screen_height();
+    const auto rig_of = [](ControlScheme scheme) -> std::string {
+        return scheme == ControlScheme::Desktop ? "/Player" : "/Touch player";
+    };
+    const struct {
+        int w, h;
+    } screens[] = {{1920, 1080}, {1280, 720}, {1080, 2160}};
+    for (ControlScheme scheme : {ControlScheme::Desktop, ControlScheme::Touch}) {
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::string(eng::control_scheme_name(scheme)) + " " + std::to_string(screen.w) + "x" +
+                         std::to_string(screen.h));
+            engine().input().set_screen_size(screen.w, screen.h);
+            start(scheme);
+            run_frames(1);
+            const auto rect = [&](const std::string& path) {
+                const eng::Object* o = scene().find_path(path);
+                EXPECT_TRUE(o) << path;
+                return o ? o->get_component<eng::RectTransform>()->screen_rect() : eng::UIRect{};
+            };
+            ASSERT_TRUE(scene().find_path(rig_of(scheme) + "/HUD/Counters")->active_in_hierarchy());
+            const eng::UIRect counters = rect(rig_of(scheme) + "/HUD/Counters");
+            const eng::UIRect bar = rect("/Editor panel/Top bar");
+            const eng::UIRect status = rect("/Editor panel/Status");
+            EXPECT_LT(bar.max().y, counters.min.y) << "the top bar lies below the counters";
+            EXPECT_LT(status.max().y, bar.min.y) << "the status below the bar";
+            EXPECT_GT(bar.min.y, screen.h / 2.f) << "the bar stays in the upper half";
+        }
+    }
+    engine().input().set_screen_size(w0, h0);
+}
+
+TEST_F(EditorLevel, AfterEveryTestPlayOneEscapeOpensThePauseMenu) {
+    Builder& b = start(ControlScheme::Desktop);
+    const eng::Object* menu = scene().find_path("/Pause menu/Menu");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tap("p");
+        ASSERT_FALSE(b.editing());
+        tap("escape");
+        ASSERT_TRUE(menu->active_self()) << "one Escape opens the menu";
+        // Its map entry goes back to the editor while a test is on.
+        scene().find_path("/Pause menu/Menu/Card/Maps")->get_component<eng::Button>()->press();
+        run_frames(2);
+        ASSERT_TRUE(b.editing());
+        EXPECT_FALSE(menu->active_self());
+    }
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ TEST_P(ObjectPosition, LandsWhereTheModeSays) {
 }
 
 const PlacementHit face_with_marker{Kind::AttachFace, {3.3f, 11.2f, 0.4f}, {1, 0, 0}, glm::vec3(4, 11.5f, 0.5f)};
+// The top face of a unit cube centred at (4, 10.5, 0.5), its mark a little off centre.
+const PlacementHit cube_top{Kind::AttachFace, {4, 11, 0.5f}, {0, 1, 0}, glm::vec3(4.2f, 11.5f, 0.5f),
+                            glm::vec3(4, 10.5f, 0.5f), {0, 1, 0}, 0.5f};
+// The plank as the ghost holds it, its extents along world x, y, z.
+game::TypeMeasures plank_as_held(glm::vec3 extents) {
+    game::TypeMeasures t = plank();
+    t.extents = extents;
+    return t;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Smart, ObjectPosition,
@@ -66,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tipped: no shift", ground({2.1f, 10.4f, 1.1f}), plank(), kTipped, {}, true, {2, 11, 1}},
         Case{"attach face gives its marker", face_with_marker, plank(), kUpright, {}, true, {4, 11.5f, 0.5f}},
         Case{"attach face ignores the flags", face_with_marker, plank(), kOnSide, {}, true, {4, 11.5f, 0.5f}},
+        Case{"a thinner block sits flush on a face, beside its mark", cube_top, plank_as_held({2, 0.2f, 0.5f}),
+             kUpright, {}, true, {4.2f, 11.1f, 0.5f}},
+        Case{"a taller block too, whatever the flags", cube_top, plank_as_held({0.2f, 2, 0.5f}), kOnSide, {}, true,
+             {4.2f, 12, 0.5f}},
+        Case{"a face's mark stands when the held block's size is unknown", cube_top, plank(), kUpright, {}, true,
+             {4.2f, 11.5f, 0.5f}},
         Case{"attach face without a marker is refused", {Kind::AttachFace, {3, 12, 0}, {1, 0, 0}, std::nullopt}, cube(),
              kUpright, {}, true, {0, 0, 0}},
         Case{"a block's body is refused", {Kind::Other, {3, 12, 0}, {1, 0, 0}, std::nullopt}, cube(), kUpright, {}, true,
@@ -102,6 +117,27 @@ TEST(PlacementFloor, TheGhostNeedsMoreThanTenWherePlacingNeedsTen) {
     EXPECT_FALSE(game::may_place_at(0)) << "the refused position";
 }
 
+TEST(TurnedExtents, AQuarterTurnSwapsTheTwoAxesAcrossIt) {
+    const glm::vec3 plank(2, 0.2f, 0.5f);
+    const auto turn = [](float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); };
+    const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const struct {
+        const char* name;
+        glm::quat rotation;
+        glm::vec3 expected;
+    } cases[] = {{"upright", glm::quat(1, 0, 0, 0), {2, 0.2f, 0.5f}},
+                 {"about z", turn(90, z), {0.2f, 2, 0.5f}},
+                 {"about x", turn(-90, x), {2, 0.5f, 0.2f}},
+                 {"about y", turn(90, y), {0.5f, 0.2f, 2}},
+                 {"half a turn", turn(180, y), {2, 0.2f, 0.5f}},
+                 {"about z, then x", turn(90, x) * turn(90, z), {0.2f, 0.5f, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 got = game::turned_extents(plank, c.rotation);
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[a], c.expected[a], 1e-5) << "axis " << a;
+    }
+}
+
 class PlacementHitFromRay : public test::GameSceneFixture {
 protected:
     eng::Object* box(const char* name, const char* tag, glm::vec3 at, glm::vec3 size, eng::Transform* parent = nullptr) {
@@ -133,6 +169,10 @@ TEST_F(PlacementHitFromRay, TagsDecideTheKindAndAFaceGivesItsFirstChild) {
     EXPECT_EQ(on_face.kind, Kind::AttachFace);
     ASSERT_TRUE(on_face.marker);
     EXPECT_EQ(*on_face.marker, glm::vec3(0, 11.5f, 0));
+    ASSERT_TRUE(on_face.block_centre) << "the block the face belongs to";
+    EXPECT_EQ(*on_face.block_centre, glm::vec3(0, 10.5f, 0));
+    EXPECT_NEAR(on_face.face_normal.y, 1, 1e-5);
+    EXPECT_NEAR(on_face.block_half, 0.5f, 1e-5);
     EXPECT_NEAR(on_face.point.y, 11.1f, 1e-4);
 
     const PlacementHit bare = cast_down({5, 30, 0});
