@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/data/dump_sections.h"
 #include "engine/data/type_registry.h"
@@ -48,6 +51,14 @@ void scenesettings::Awake() {
     if (st.HasKey("FXV")) FXV = st.GetFloat("FXV");
     if (st.HasKey("FOV")) FOV = st.GetFloat("FOV");
     rate = st.GetFloat("GameSpeed", 0.3f);
+    // The game never stores a speed of 0 or less (SetSpeed skips those); one in a damaged store
+    // would keep even the main menu from starting a level, whose first wait is in game time.
+    if (!(rate > 0)) {
+        const std::optional<eng::StoreEntry> e = st.find("GameSpeed");
+        eng::log_warning("The stored game speed " + eng::quoted(e ? e->value_text : std::to_string(rate), 40) +
+                         " stands still; 0.3 is used");
+        rate = 0.3f;
+    }
     ProDest = st.HasKey("ColDamage");
     Smoke = !st.HasKey("NoSmoke");
     Light = !st.HasKey("NoLight");

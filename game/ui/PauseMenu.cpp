@@ -56,6 +56,12 @@ void pm_set_slider(const eng::Ref<eng::Object>& o, float v) {
     if (eng::Slider* s = pm_slider(o)) s->set_value(v);
 }
 
+// Shows a value of the record on its option list without writing it back.
+void pm_show_list(const eng::Ref<eng::Object>& o, int v) {
+    const eng::Object* l = o.get();
+    if (auto* d = l ? l->get_component_in_children<eng::Dropdown>(true) : nullptr) d->set_value_without_notify(v);
+}
+
 // Debris retention in tenths as the label shows it; a stored value of any size stays readable.
 std::string pm_percent_text(int tenths) { return std::to_string(static_cast<long long>(tenths) * 10) + "%"; }
 
@@ -105,6 +111,9 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_FIELD(d, drpdnSD);
     RUBBLE_FIELD(d, drpdnSQ);
     RUBBLE_FIELD(d, drpdnTQ);
+    RUBBLE_FIELD(d, drpdnCol);
+    RUBBLE_FIELD(d, drpdnLite);
+    RUBBLE_FIELD(d, drpdnPack);
     RUBBLE_FIELD(d, graph);
     RUBBLE_FIELD(d, game);
     RUBBLE_FIELD(d, Prosettings);
@@ -293,6 +302,11 @@ void PauseMenu::Pause() {
     if (const eng::Camera* c = p ? p->get_component<eng::Camera>() : nullptr) SS::FOV = c->fieldOfView;
     pm_set_slider(sldrFOV, SS::FOV);
     pm_set_slider(sldrScat, SS::Scat);
+    // The record outlives the scene, so a choice made in an earlier level or run is the one
+    // that plays; the lists of a new scene would otherwise show their defaults.
+    pm_show_list(drpdnCol, SS::col);
+    pm_show_list(drpdnLite, SS::liteexpl);
+    pm_show_list(drpdnPack, SS::explosionpack);
     if (auto* r = p ? p->get_component<eng::MouseRotator>() : nullptr) {
         SS::sens = r->rotationSpeed;
         r->rotationSpeed = 0;

@@ -44,6 +44,9 @@ public:
     eng::Ref<eng::Object> drpdnSD;            // shadow distance (slider)
     eng::Ref<eng::Object> drpdnSQ;            // shadow quality
     eng::Ref<eng::Object> drpdnTQ;            // texture resolution
+    eng::Ref<eng::Object> drpdnCol;           // collision quality, game page
+    eng::Ref<eng::Object> drpdnLite;          // tool explosions, game page
+    eng::Ref<eng::Object> drpdnPack;          // explosion set, game page
     eng::Ref<eng::Object> graph;              // graphics page
     eng::Ref<eng::Object> game;               // game-settings page
     eng::Ref<eng::Object> Prosettings;        // advanced graphics page

@@ -48,7 +48,8 @@ std::string float_text(float v) {
 }
 
 std::string one_decimal_text(float v) {
-    if (!std::isfinite(v)) return float_text(v);
+    // Past 1e15 a tenth means nothing, and past 9.2e18 the whole part does not fit an integer.
+    if (!(std::fabs(v) < 1e15f)) return float_text(v);
     const long long whole = static_cast<long long>(v);
     const long long tenth = std::llabs(static_cast<long long>(v * 10) % 10);
     std::string out = std::to_string(whole);

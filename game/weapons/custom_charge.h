@@ -20,6 +20,7 @@ std::array<float, 3> suggest_values(float p, float r, float d, bool power_typed)
 // A number in the shortest text that reads back as the same float ("0.2").
 std::string float_text(float v);
 // A number's whole part, ".", and its first decimal digit, both truncated ("2.75" -> "2.7").
+// From 1e15 on (and for infinity), the number as float_text writes it.
 std::string one_decimal_text(float v);
 // The visual preset of a custom charge: 0 for power 0 or below, 1 below radius 2.5, else 2.
 int custom_preset(float power, float radius);

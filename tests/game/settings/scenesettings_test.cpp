@@ -14,6 +14,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/game/game_scene_fixture.h"
 #include "tests/support/game/settings_record.h"
+#include "tests/support/log_recorder.h"
 
 namespace {
 
@@ -160,6 +161,26 @@ TEST_F(Settings, SpeedsBelowTheFloorKeepTheStepAndTheStoredSpeed) {
     const double game = engine().time().frame_game();
     run_frames(30);
     EXPECT_DOUBLE_EQ(engine().time().frame_game(), game) << "rate 0 stops game time";
+}
+
+TEST_F(Settings, AStoredSpeedOfZeroOrLessIsReplacedWithAMessage) {
+    for (const float stored : {0.f, -1.f}) {
+        SCOPED_TRACE(stored);
+        store().SetFloat("GameSpeed", stored);
+        test::LogRecorder log;
+        new_scene();
+        create();
+        EXPECT_FLOAT_EQ(scenesettings::rate, 0.3f);
+        EXPECT_FLOAT_EQ(engine().time().scale(), 0.3f) << "game time runs, so a level can load";
+        EXPECT_FLOAT_EQ(store().GetFloat("GameSpeed", -1), 0.3f);
+        EXPECT_TRUE(log.contains("stored game speed")) << "the player is told";
+    }
+    store().SetFloat("GameSpeed", 0.004f);
+    test::LogRecorder log;
+    new_scene();
+    create();
+    EXPECT_FLOAT_EQ(scenesettings::rate, 0.004f) << "a crawl still runs, so it is kept";
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(Settings, UnloadedValuesCarryOverToTheNextSceneOfTheRun) {

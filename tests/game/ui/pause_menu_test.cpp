@@ -199,6 +199,29 @@ TEST_F(PauseMenuLevel, OpeningAndClosingWithoutTouchingAnythingChangesNothing) {
     EXPECT_FLOAT_EQ(store().GetFloat("Scat", -1), 0) << "a fresh store's scatter is 0";
 }
 
+TEST_F(PauseMenuLevel, TheOptionListsShowTheChoicesTheLevelPlaysWith) {
+    store().SetInt("col", 2);             // high, chosen in an earlier run
+    store().SetInt("explosionpack", 0);   // classic
+    scenesettings::liteexpl = 0;          // fast, chosen in an earlier level of this run
+    start();
+    escape();
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* name;
+        eng::Dropdown* list;
+        int shown;
+    };
+    for (const Case& c : {Case{"collision quality", list(pm()->drpdnCol), 2},
+                          Case{"tool explosions", list(pm()->drpdnLite), 0},
+                          Case{"explosion set", list(pm()->drpdnPack), 0}}) {
+        ASSERT_TRUE(c.list) << c.name;
+        EXPECT_EQ(c.list->value(), c.shown) << c.name;
+    }
+    EXPECT_EQ(scenesettings::col, 2);
+    EXPECT_EQ(scenesettings::liteexpl, 0);
+    EXPECT_EQ(scenesettings::explosionpack, 0);
+}
+
 TEST_F(PauseMenuLevel, AnEscapeThatClosesAnOptionListLeavesTheMenuOpen) {
     start(ControlScheme::Desktop);
     escape();

@@ -132,6 +132,18 @@ TEST(CustomChargeText, OneDecimalIsTruncatedAndFloatsReadBack) {
     EXPECT_EQ(game::float_text(112.5f), "112.5");
 }
 
+TEST_F(WeaponMenu, AdviceForAHugePullIsANumberNotAnOverflow) {
+    start();
+    // The duration advice is about 3e30 here, far past what a whole part can hold. The field
+    // takes no exponent, so the power is typed out.
+    type(0, "-1" + std::string(30, '0'));
+    ASSERT_FLOAT_EQ(w().custom_stats()[0], -1e30f);
+    const float duration = game::suggest_values(-1e30f, 1.5f, 0.2f, true)[2];
+    EXPECT_EQ(advice(2), game::float_text(duration));
+    EXPECT_EQ(game::one_decimal_text(-4e22f), "-4e+22");
+    EXPECT_EQ(game::one_decimal_text(123456.78f), "123456.7");
+}
+
 struct Preset {
     const char* name;
     const char* power;
