@@ -34,6 +34,27 @@ void scenesettings::describe(eng::Describe<scenesettings>& d) {
     RUBBLE_METHOD(d, Load);
 }
 
+namespace {
+
+constexpr float kFastestSpeed = 3;  // the pause menu's speed slider ends here
+
+// A stored setting the menus keep within [lo, hi]; one outside (a damaged or hand-edited
+// store) is held to the range, or left at `value` when it is no number, with a warning. The
+// stored value is left as it is: the menu writes a good one once the player touches it.
+void read_in_range(const eng::Store& st, const char* key, float lo, float hi, float& value) {
+    if (!st.HasKey(key)) return;
+    const float v = st.GetFloat(key);
+    if (v >= lo && v <= hi) {
+        value = v;
+        return;
+    }
+    if (std::isfinite(v)) value = std::clamp(v, lo, hi);
+    eng::log_warning(std::string("The stored setting ") + key + " = " + eng::quoted(std::to_string(v), 40) +
+                     " is out of range; " + std::to_string(value) + " is used");
+}
+
+}  // namespace
+
 void scenesettings::Awake() {
     eng::Store& st = eng::engine().store();
     SS = this;
@@ -46,11 +67,17 @@ void scenesettings::Awake() {
     if (st.HasKey("explosion")) explosion = st.GetInt("explosion");
     if (st.HasKey("explosionpack")) explosionpack = st.GetInt("explosionpack");
     if (st.HasKey("reloadmultiply")) reloadmultiply = st.GetFloat("reloadmultiply");
-    if (st.HasKey("sens")) sens = st.GetFloat("sens");
-    if (st.HasKey("MscV")) MscV = st.GetFloat("MscV");
-    if (st.HasKey("FXV")) FXV = st.GetFloat("FXV");
-    if (st.HasKey("FOV")) FOV = st.GetFloat("FOV");
+    read_in_range(st, "sens", 0.1f, 15, sens);
+    read_in_range(st, "MscV", 0, 1, MscV);
+    read_in_range(st, "FXV", 0, 1, FXV);
+    read_in_range(st, "FOV", 30, 110, FOV);
     rate = st.GetFloat("GameSpeed", 0.3f);
+    // Past the menu's fastest speed the physics steps grow to seconds and the game falls apart.
+    if (rate > kFastestSpeed) {
+        eng::log_warning("The stored game speed " + eng::quoted(std::to_string(rate), 40) + " is too fast; " +
+                         std::to_string(static_cast<int>(kFastestSpeed)) + " is used");
+        rate = kFastestSpeed;
+    }
     // The game never stores a speed of 0 or less (SetSpeed skips those); one in a damaged store
     // would keep even the main menu from starting a level, whose first wait is in game time.
     if (!(rate > 0)) {

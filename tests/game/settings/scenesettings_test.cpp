@@ -183,6 +183,35 @@ TEST_F(Settings, AStoredSpeedOfZeroOrLessIsReplacedWithAMessage) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(Settings, DamagedStoredSettingsAreHeldToTheMenusRangesWithAMessage) {
+    struct Case {
+        const char* key;
+        float stored;
+        float expected;
+        float* value;
+    };
+    const Case cases[] = {
+        {"FOV", 1e30f, 110, &scenesettings::FOV},       {"FOV", 5, 30, &scenesettings::FOV},
+        {"sens", -1e30f, 0.1f, &scenesettings::sens},   {"FXV", -3, 0, &scenesettings::FXV},
+        {"MscV", 50, 1, &scenesettings::MscV},          {"GameSpeed", 1e30f, 3, &scenesettings::rate},
+        {"FOV", 75, 75, &scenesettings::FOV},           {"sens", 1e-3f, 0.1f, &scenesettings::sens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        for (const Case& k : cases) store().DeleteKey(k.key);
+        scenesettings::FOV = 60;
+        scenesettings::sens = 1;
+        store().SetFloat(c.key, c.stored);
+        test::LogRecorder log;
+        new_scene();
+        create();
+        EXPECT_FLOAT_EQ(*c.value, c.expected);
+        const bool in_range = c.stored == c.expected;
+        EXPECT_EQ(log.contains("stored"), !in_range) << "the player is told about a damaged value only";
+    }
+    EXPECT_LT(engine().time().fixed_step(), 0.1f) << "a held speed keeps physics steps short";
+}
+
 TEST_F(Settings, UnloadedValuesCarryOverToTheNextSceneOfTheRun) {
     create();
     scenesettings::FDT = 1.8f;
