@@ -105,6 +105,7 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_FIELD(d, drpdnSD);
     RUBBLE_FIELD(d, drpdnSQ);
     RUBBLE_FIELD(d, drpdnTQ);
+    RUBBLE_FIELD(d, drpdnDebris);
     RUBBLE_FIELD(d, graph);
     RUBBLE_FIELD(d, game);
     RUBBLE_FIELD(d, Prosettings);
@@ -184,6 +185,7 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_METHOD(d, ShadDist);
     RUBBLE_METHOD(d, AA);
     RUBBLE_METHOD(d, ShadQual);
+    RUBBLE_METHOD(d, DebrisBudget);
 }
 
 void PauseMenu::bind_level() {
@@ -304,6 +306,7 @@ void PauseMenu::Pause() {
     lock_pointer_for_play(false);
     if (eng::Object* q = drpdnQS.get())
         if (auto* d = q->get_component_in_children<eng::Dropdown>(true)) d->set_value(eng::quality().level());
+    show_debris_budget();
     // The map viewer runs at its own speed; the speed to resume play at stays the player's.
     const Mapper* maps = Mapper::M;
     if (!maps || !maps->inuse) gams = SS::rate;

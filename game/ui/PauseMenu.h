@@ -44,6 +44,7 @@ public:
     eng::Ref<eng::Object> drpdnSD;            // shadow distance (slider)
     eng::Ref<eng::Object> drpdnSQ;            // shadow quality
     eng::Ref<eng::Object> drpdnTQ;            // texture resolution
+    eng::Ref<eng::Object> drpdnDebris;        // live-debris budget, graphics page
     eng::Ref<eng::Object> graph;              // graphics page
     eng::Ref<eng::Object> game;               // game-settings page
     eng::Ref<eng::Object> Prosettings;        // advanced graphics page
@@ -140,6 +141,7 @@ public:
     void AA();
     void ShadQual();
     void ProSetChange();
+    void DebrisBudget(int i);
 
     void Update() override;
     void OnDestroy() override;
@@ -153,6 +155,7 @@ private:
     // What resuming would store, for the exits that leave the level instead.
     void store_before_leaving() const;
     void give_desktop_look_speed();
+    void show_debris_budget();
     void lock_pointer_for_play(bool play);
     bool pointer_was_locked_ = false;
 };
