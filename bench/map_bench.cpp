@@ -8,8 +8,12 @@
 // switch: the viewer open, the worst frame of switching to a map as the player does it (the
 // call itself and the two seconds of frames after it): the house from another map of its pack,
 // the Stadium from the map before it in its pack, each for the first time (its file loaded then).
+//
+// `rubble_bench_maps asleep NAME STEPS` runs one asleep case alone, for a profiler;
+// `rubble_bench_maps switch NAME` one switch, printing every frame.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +94,7 @@ struct Asleep {
     double per_block_us() const { return blocks > 0 ? step_ms * 1e3 / blocks : 0; }
 };
 
-Asleep asleep_run(const std::string& name) {
+Asleep asleep_run(const std::string& name, int timed_steps = kTimedSteps) {
     Level level;
     Asleep a;
     if (name != "House") {
@@ -105,7 +109,7 @@ Asleep asleep_run(const std::string& name) {
     eng::PhysicsWorld& world = level.world();
     const float dt = level.engine->time().fixed_step();
     std::vector<double> steps;
-    for (int i = 0; i < kTimedSteps; ++i) {
+    for (int i = 0; i < timed_steps; ++i) {
         const double t0 = cpu_ms();
         world.physics_step(dt);
         world.after_physics_step();
@@ -120,6 +124,8 @@ Asleep asleep_run(const std::string& name) {
 struct Switch {
     int blocks = 0;
     double worst_ms = 0, call_ms = 0;
+    int worst_frame = 0;  // 0: the frame of the click
+    std::vector<double> frames_ms;
 };
 
 Switch switch_run(const std::string& name) {
@@ -145,14 +151,32 @@ Switch switch_run(const std::string& name) {
         frames.push_back(cpu_ms() - f0);
     }
     frames.front() += s.call_ms;  // the click and the frame it falls in
-    s.worst_ms = *std::max_element(frames.begin(), frames.end());
+    const auto worst = std::max_element(frames.begin(), frames.end());
+    s.worst_ms = *worst;
+    s.worst_frame = static_cast<int>(worst - frames.begin());
+    s.frames_ms = frames;
     if (const eng::Object* m = maps.cmap.get()) s.blocks = m->transform().child_count();
     return s;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // `asleep NAME STEPS`: that case alone, for a profiler (mostly the timed steps when STEPS is large).
+    if (argc == 4 && std::string(argv[1]) == "asleep") {
+        const Asleep a = asleep_run(argv[2], std::max(1, std::atoi(argv[3])));
+        std::printf("%s: %d blocks, %d bodies, %d awake, %.3f ms a step, %.3f us a block\n", argv[2], a.blocks,
+                    a.bodies, a.awake_end, a.step_ms, a.per_block_us());
+        return a.blocks > 0 ? 0 : 1;
+    }
+    // `switch NAME`: that switch alone, every frame printed.
+    if (argc == 3 && std::string(argv[1]) == "switch") {
+        const Switch s = switch_run(argv[2]);
+        std::printf("%s: %d blocks, call %.1f ms, worst frame %d: %.1f ms\n", argv[2], s.blocks, s.call_ms,
+                    s.worst_frame, s.worst_ms);
+        for (size_t i = 0; i < s.frames_ms.size(); ++i) std::printf("%zu %.2f\n", i, s.frames_ms[i]);
+        return s.blocks > 0 ? 0 : 1;
+    }
     std::vector<double> house_us, big_us, house_worst, big_worst;
     Asleep house_a, big_a;
     Switch house_s, big_s;

@@ -101,9 +101,18 @@ T* Object::add_component() {
 
 template <class T>
 T* Object::get_component() const {
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+        // Nothing derives from a final type, so its one type record identifies it: cheaper than
+        // a dynamic_cast, and this runs for every contact and every body a blast reaches.
+        const TypeInfo* want = &type_record<T>();
+        for (auto& c : components_)
+            if (&c->type_info() == want) return static_cast<T*>(c.get());
+        return nullptr;
+    } else {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
 }
 
 template <class T>

@@ -103,6 +103,14 @@ void fill_basic_type(TypeInfo& t, const char* name) {
 }
 }  // namespace detail
 
+// The one record of T, registered or not (registering fills this same record), for identity
+// compares; made on first use and kept.
+template <class T>
+const TypeInfo& type_record() {
+    static const TypeInfo& record = make_type_(typeid(T));
+    return record;
+}
+
 // Finds or makes the type record of T. Registered types (engine/data/type_registry.h) carry
 // their fields and methods; a plain type (a test's own component) gets its callbacks only.
 template <class T>

@@ -161,6 +161,7 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
 // Puts a collider's own object where its transform (or its body) is.
 void PhysicsWorld::Impl::place_trigger(ColliderBackend& cb) {
     if (!cb.object) return;
+    changed = true;
     btTransform pose;
     if (cb.owner && cb.owner->backend_() && cb.owner->backend_()->body) {
         const BodyBackend& ob = *cb.owner->backend_();

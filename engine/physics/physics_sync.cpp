@@ -145,6 +145,7 @@ void PhysicsWorld::Impl::sync_transforms() {
 void PhysicsWorld::Impl::flush() {
     if (flushing) return;
     flushing = true;
+    if (!dirty_colliders.empty() || !dirty_bodies.empty() || !dirty_joints.empty() || retry_dormant) changed = true;
     for (size_t i = 0; i < dirty_colliders.size(); ++i) {
         Collider* c = dirty_colliders[i].get();
         if (!c || !c->backend_()) continue;

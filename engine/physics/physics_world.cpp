@@ -133,6 +133,12 @@ void PhysicsWorld::Impl::remove_poisoned() {
     poisoned.clear();
 }
 
+bool PhysicsWorld::Impl::any_awake() const {
+    for (const BodyBackend* b : bodies)
+        if (b->in_world && b->body->isActive()) return true;
+    return false;
+}
+
 void PhysicsWorld::Impl::remove_fallen() {
     for (BodyBackend* b : bodies) {
         if (!b->in_world || !b->record.dynamic || !b->body->isActive()) continue;
@@ -230,6 +236,10 @@ void PhysicsWorld::physics_step(float dt) {
         if (b->record.dynamic) b->body->setInterpolationWorldTransform(pose);
         b->body->activate(true);
     }
+    // Forces and moves of this step wake their bodies in Bullet; a force on a sleeping body that
+    // Bullet would clear unused must not wait for a later step either.
+    const bool pushed = !m.forced.empty() || !m.targeted.empty() || m.changed;
+    m.changed = false;
     for (BodyBackend* b : m.forced) {
         if (b->in_world) {
             b->body->applyCentralForce(b->force);
@@ -240,7 +250,10 @@ void PhysicsWorld::physics_step(float dt) {
     }
     m.forced.clear();
 
-    m.world.stepSimulation(dt, 0);
+    // With nothing awake and nothing changed a step moves nothing and finds no new contact (the
+    // manifolds of resting pairs stay as they are), yet Bullet would still rebuild its islands and
+    // walk every broadphase pair and every weld: most of the cost of a large sleeping map.
+    if (pushed || m.any_awake()) m.world.stepSimulation(dt, 0);
 
     m.check_joints();
     m.remove_poisoned();

@@ -76,6 +76,8 @@ struct PhysicsWorld::Impl {
     int64_t rebuild_wanted_since = -1;  // step a rebuild became due; done once the world is quiet
     int quiet_steps = 0;
     bool flushing = false;
+    // Something was added, rebuilt or a trigger placed since the last Bullet step.
+    bool changed = false;
 
     // Changes and moves made since the last step reach Bullet.
     void sync_transforms();
@@ -99,6 +101,8 @@ struct PhysicsWorld::Impl {
     // Keeps `b`, headed for `p`, out of the world from the end of this step on, with a message.
     void keep_outside(BodyBackend& b, const btVector3& p);
     void remove_fallen();
+    // Is any body in the world awake (kinematic ones that move count)?
+    bool any_awake() const;
     void sleep_calm_islands();
     void queue(Rigidbody& r);
     void queue(Collider& c);

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/destruction/DebrieSet.h"
 #include "game/destruction/ImpactSounds.h"
+#include "game/destruction/break_queue.h"
 #include "game/destruction/fragment_shapes.h"
 #include "game/destruction/join_rules.h"
 #include "game/destruction/scene_switches.h"
@@ -129,6 +130,34 @@ void Destructer::Dead(bool /*force*/) {
     if (dest || scenesettings::type == -1) return;
     dest = true;
     pieces_.clear();
+    if (!break_has_room(scene(), expected_pieces())) {
+        queue_break(scene(), *this, blasted_ ? glm::length(transform().position() - blast_centre_) : 0.f);
+        return;
+    }
+    fall_apart();
+}
+
+void Destructer::blasted(const eng::vec3& centre, float radius) {
+    if (dest) return;
+    blasted_ = true;
+    blast_centre_ = centre;
+    blast_radius_ = radius;
+    Dead(false);
+}
+
+void Destructer::break_waiting() {
+    if (dest && pieces_.empty()) fall_apart();
+}
+
+int Destructer::expected_pieces() const {
+    const int record = chosen_record();
+    if (record < 0) return 0;
+    const std::vector<FragmentTemplate>& sets = debs[static_cast<size_t>(record)].debries;
+    const eng::Object* root = sets.empty() ? nullptr : sets.front().root.get();
+    return root ? static_cast<int>(root->transform().children().size()) : 0;
+}
+
+void Destructer::fall_apart() {
     scene().destroy(object());
     ImpactSounds::broke(*object(), joinType);
     const int record = chosen_record();
@@ -165,6 +194,12 @@ void Destructer::Dead(bool /*force*/) {
         root = coarse_root;
     }
     break_into(*root);
+    count_pieces(scene(), static_cast<int>(pieces_.size()));
+    // The blast reaches these pieces as it reaches any fragment: they stop joining now, before
+    // the next step's contacts would weld them to each other.
+    if (blasted_)
+        for (DebrieSet* piece : pieces_)
+            if (glm::length(piece->transform().position() - blast_centre_) <= blast_radius_) piece->cancolid = false;
 }
 
 const FragmentTemplate* Destructer::draw_set(int record) const {

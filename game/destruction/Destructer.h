@@ -28,7 +28,14 @@ public:
     void OnCollisionEnter(const eng::Collision& c) override;
 
     // Replaces the block by one of its fragment sets. `force` changes nothing; callers pass false.
+    // When the frame has made its share of fragments the block stays whole and breaks in a later
+    // frame (game/destruction/break_queue.h).
     void Dead(bool force);
+    // Dead from a blast at `centre` reaching `radius`: its pieces within the blast stop joining at
+    // once, and waiting blocks nearer the blast break first.
+    void blasted(const eng::vec3& centre, float radius);
+    // Makes the pieces of a block that waited its turn; for the break queue.
+    void break_waiting();
 
     // Read-only views for explosions, dumps and tests.
     bool destroyed() const { return dest; }
@@ -54,7 +61,15 @@ private:
     const FragmentTemplate* draw_set(int record) const;
     void turn_to_dust();
 
+    // Dead's work once the block's turn has come.
+    void fall_apart();
+    // Fragments in the set a break would most likely use, to weigh it against the frame's share.
+    int expected_pieces() const;
+
     bool dest = false;           // destroyed already
+    bool blasted_ = false;       // broken by a blast: its pieces within it stop joining
+    eng::vec3 blast_centre_{0};
+    float blast_radius_ = 0;
     eng::vec3 addforcer{0};      // velocity handed to the fragments by a fatal impact
     bool cancolid = true;        // joining phase active
     std::vector<DebrieSet*> pieces_;  // made by the last Dead

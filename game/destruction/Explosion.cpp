@@ -29,13 +29,6 @@ std::vector<eng::Collider*> colliders_within(eng::Scene& scene, const eng::vec3&
     return found;
 }
 
-// The blast reaches the pieces of a block it broke as it reaches any fragment: they stop
-// joining now, before the next step's contacts would weld them to each other.
-void stop_joining(const Destructer& block, const eng::vec3& centre, float radius) {
-    for (DebrieSet* piece : block.pieces())
-        if (glm::length(piece->transform().position() - centre) <= radius) piece->cancolid = false;
-}
-
 }  // namespace
 
 void Explosion::describe(eng::Describe<Explosion>& d) {
@@ -96,11 +89,13 @@ void Explosion::Update() {
     const std::vector<eng::Collider*> found = colliders_within(scene(), centre, radius);
     const float force =
         Hit * 1.5f * eng::clamp(std::sqrt(eng::time().delta() * 50), 0.f, 3.f) * std::sqrt(t);
+    // Blocks break nearest first, so that when a frame's share of fragments is made the blocks
+    // left waiting whole are the far ones.
+    std::vector<std::pair<float, Destructer*>> blocks;
     for (eng::Collider* c : found) {
         eng::Object& o = *c->object();
         if (auto* block = o.get_component<Destructer>(); block && scenesettings::type != -1) {
-            block->Dead(false);
-            stop_joining(*block, centre, radius);
+            blocks.emplace_back(glm::length(o.transform().position() - centre), block);
             continue;
         }
         if (o.compare_tag("Debries")) {
@@ -109,6 +104,9 @@ void Explosion::Update() {
         }
         if (auto* body = o.get_component<eng::Rigidbody>()) body->AddExplosionForce(force, centre, radius);
     }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, block] : blocks) block->blasted(centre, radius);
 }
 
 void Explosion::hit_fragment(eng::Object& o, float force) {
@@ -159,8 +157,7 @@ eng::Seq Explosion::Dester() {
         const eng::vec3 centre = transform().position();
         for (eng::Collider* c : colliders_within(scene(), centre, radius))
             if (auto* block = c->object()->get_component<Destructer>()) {
-                block->Dead(false);
-                stop_joining(*block, centre, radius);
+                block->blasted(centre, radius);
             }
         co_await eng::wait_game(5 * eng::time().fixed_step());
     }

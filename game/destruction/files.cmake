@@ -7,6 +7,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fragment_template.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fragment_shapes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Destructer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/break_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebrieSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Debries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Explosion.cpp

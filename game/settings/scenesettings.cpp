@@ -14,6 +14,7 @@
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "engine/ui/widgets.h"
+#include "game/settings/debris_budget.h"
 
 namespace game {
 
@@ -64,6 +65,7 @@ void scenesettings::Awake() {
     if (st.HasKey("col")) col = st.GetInt("col");
     if (st.HasKey("glas")) glas = st.GetInt("glas");
     debries = st.HasKey("debries") ? st.GetInt("debries") : 10;
+    load_debris_budget(st);
     if (st.HasKey("explosion")) explosion = st.GetInt("explosion");
     if (st.HasKey("explosionpack")) explosionpack = st.GetInt("explosionpack");
     if (st.HasKey("reloadmultiply")) reloadmultiply = st.GetFloat("reloadmultiply");
@@ -145,6 +147,7 @@ void register_settings() {
         s["glas"] = scenesettings::glas;
         s["liteexpl"] = scenesettings::liteexpl;
         s["debries"] = scenesettings::debries;
+        s["debris_budget"] = scenesettings::debris_budget;
         s["explosion"] = scenesettings::explosion;
         s["explosionpack"] = scenesettings::explosionpack;
         s["reloadmultiply"] = scenesettings::reloadmultiply;

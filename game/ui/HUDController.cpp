@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-void show(const eng::Ref<eng::Object>& o, bool on) {
+void hud_show(const eng::Ref<eng::Object>& o, bool on) {
     if (eng::Object* p = o.get()) p->set_active(on);
 }
 
@@ -52,10 +52,10 @@ void HUDController::Start() {
     const eng::Store& st = eng::engine().store();
     const bool speed_shown = st.HasKey("HUDgs");
     if (eng::Toggle* t = gamspeedTgl.get()) t->set_is_on(speed_shown);
-    show(hudGS, speed_shown);
+    hud_show(hudGS, speed_shown);
     const bool cross_shown = !st.HasKey("NoCrosshair");
     if (eng::Toggle* t = crosshairTgl.get()) t->set_is_on(cross_shown);
-    show(crosshair, cross_shown);
+    hud_show(crosshair, cross_shown);
 }
 
 void HUDController::PauseTime(bool pause) {
@@ -77,12 +77,12 @@ void HUDController::SetGameSpeed(float spd) {
 }
 
 void HUDController::HUDstat(bool stat) {
-    for (const auto& o : hudhide) show(o, stat);
+    for (const auto& o : hudhide) hud_show(o, stat);
     if (imgA.size() < hudimg.size()) imgA.resize(hudimg.size(), 1);
     if (stat) {
         for (size_t i = 0; i < hudimg.size(); ++i)
             if (eng::Image* img = hudimg[i].get()) img->color.a = imgA[i];
-        show(hudGS, eng::engine().store().HasKey("HUDgs"));
+        hud_show(hudGS, eng::engine().store().HasKey("HUDgs"));
         return;
     }
     // Remember what is showing now, so a second hide keeps the already faded value.
@@ -94,12 +94,12 @@ void HUDController::HUDstat(bool stat) {
 }
 
 void HUDController::HUDSpeed(bool stat) {
-    show(hudGS, stat);
+    hud_show(hudGS, stat);
     set_store_flag("HUDgs", stat);
 }
 
 void HUDController::Crosshair(bool stat) {
-    show(crosshair, stat);
+    hud_show(crosshair, stat);
     set_store_flag("NoCrosshair", !stat);
 }
 

@@ -114,6 +114,7 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_FIELD(d, drpdnCol);
     RUBBLE_FIELD(d, drpdnLite);
     RUBBLE_FIELD(d, drpdnPack);
+    RUBBLE_FIELD(d, drpdnDebris);
     RUBBLE_FIELD(d, graph);
     RUBBLE_FIELD(d, game);
     RUBBLE_FIELD(d, Prosettings);
@@ -193,6 +194,7 @@ void PauseMenu::describe(eng::Describe<PauseMenu>& d) {
     RUBBLE_METHOD(d, ShadDist);
     RUBBLE_METHOD(d, AA);
     RUBBLE_METHOD(d, ShadQual);
+    RUBBLE_METHOD(d, DebrisBudget);
 }
 
 void PauseMenu::bind_level() {
@@ -318,6 +320,7 @@ void PauseMenu::Pause() {
     lock_pointer_for_play(false);
     if (eng::Object* q = drpdnQS.get())
         if (auto* d = q->get_component_in_children<eng::Dropdown>(true)) d->set_value(eng::quality().level());
+    show_debris_budget();
     // The map viewer runs at its own speed; the speed to resume play at stays the player's.
     const Mapper* maps = Mapper::M;
     if (!maps || !maps->inuse) gams = SS::rate;

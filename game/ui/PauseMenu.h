@@ -47,6 +47,7 @@ public:
     eng::Ref<eng::Object> drpdnCol;           // collision quality, game page
     eng::Ref<eng::Object> drpdnLite;          // tool explosions, game page
     eng::Ref<eng::Object> drpdnPack;          // explosion set, game page
+    eng::Ref<eng::Object> drpdnDebris;        // live-debris budget, graphics page
     eng::Ref<eng::Object> graph;              // graphics page
     eng::Ref<eng::Object> game;               // game-settings page
     eng::Ref<eng::Object> Prosettings;        // advanced graphics page
@@ -143,6 +144,7 @@ public:
     void AA();
     void ShadQual();
     void ProSetChange();
+    void DebrisBudget(int i);
 
     void Update() override;
     void OnDestroy() override;
@@ -156,6 +158,7 @@ private:
     // What resuming would store, for the exits that leave the level instead.
     void store_before_leaving() const;
     void give_desktop_look_speed();
+    void show_debris_budget();
     void lock_pointer_for_play(bool play);
     bool pointer_was_locked_ = false;
 };

@@ -1,9 +1,13 @@
 // The graphics pages of the pause menu: the quality level and the custom level's parts.
 #include <cmath>
+#include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/quality.h"
 #include "engine/ui/widgets.h"
+#include "game/settings/debris_budget.h"
+#include "game/settings/scenesettings.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/show.h"
 
@@ -126,6 +130,17 @@ void PauseMenu::ShadDist() {
 void PauseMenu::AA() {
     const int v = gfx_list_value(drpdnAA);
     eng::quality().set_anti_aliasing(v == 3 ? 8 : v == 2 ? 4 : v == 1 ? 2 : 0);
+}
+
+void PauseMenu::DebrisBudget(int i) { choose_debris_budget(eng::engine().store(), i); }
+
+void PauseMenu::show_debris_budget() {
+    eng::Dropdown* d = gfx_list(drpdnDebris);
+    if (!d) return;
+    // The counts come from the settings, so the list and what is stored cannot disagree.
+    d->options.clear();
+    for (int c : debris_budget_choices()) d->options.push_back(std::to_string(c));
+    d->set_value_without_notify(debris_budget_choice(scenesettings::debris_budget));
 }
 
 void PauseMenu::ShadQual() {

@@ -3,6 +3,7 @@
 // the typed numbers mean before firing: shown while the custom pack is open, and while the custom
 // charge is equipped and the game runs. Tinted by power; a pull has a colour of its own.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class MeshRenderer;

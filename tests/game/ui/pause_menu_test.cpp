@@ -679,4 +679,32 @@ TEST_F(GraphicsPages, WithTheCustomLevelActiveTheGraphicsButtonLeadsStraightToIt
     EXPECT_FALSE(shown(pm()->game));
 }
 
+TEST_F(GraphicsPages, TheDebrisListSetsTheBudgetStoresItAndShowsItAfterARestart) {
+    eng::Dropdown* d = list(pm()->drpdnDebris);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->options[static_cast<size_t>(d->value())], "1000") << "the default";
+    EXPECT_EQ(scenesettings::debris_budget, 1000);
+    d->set_value(0);
+    EXPECT_EQ(scenesettings::debris_budget, 250);
+    EXPECT_EQ(store().GetInt("DebrisBudget", -1), 250);
+    d->set_value(4);
+    EXPECT_EQ(scenesettings::debris_budget, 3000);
+    start();
+    escape();
+    EXPECT_EQ(scenesettings::debris_budget, 3000);
+    EXPECT_EQ(list(pm()->drpdnDebris)->options[static_cast<size_t>(list(pm()->drpdnDebris)->value())], "3000");
+}
+
+TEST_F(PauseMenuLevel, AStoredDebrisBudgetThatIsNoChoiceGivesTheDefaultAndIsKept) {
+    for (const int stored : {0, -5, 999, 2147483647}) {
+        store().SetInt("DebrisBudget", stored);
+        start();
+        escape();
+        EXPECT_EQ(scenesettings::debris_budget, 1000) << stored;
+        EXPECT_EQ(list(pm()->drpdnDebris)->value(), 2) << stored;
+        escape();
+        EXPECT_EQ(store().GetInt("DebrisBudget", -1), stored) << "stored only when chosen";
+    }
+}
+
 }  // namespace
