@@ -17,6 +17,7 @@
 
 #include "tools/maps/block.h"
 #include "tools/maps/support_check.h"
+#include "tests/tools/tool_output.h"
 
 namespace fs = std::filesystem;
 
@@ -71,18 +72,9 @@ TEST_P(MapCheck, FindsTheFault) {
 INSTANTIATE_TEST_SUITE_P(Cases, MapCheck, testing::ValuesIn(kCheckCases),
                          [](const testing::TestParamInfo<CheckCase>& c) { return std::string(c.param.name); });
 
-int run_tool(const fs::path& out) {
-    const std::string cmd = std::string("'") + RUBBLE_MAPS_EXE + "' --out '" + out.string() + "' > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run_tool(const fs::path& out) { return tools_test::run_generator(RUBBLE_MAPS_EXE, out); }
 
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& file) { return tools_test::read_bytes(file); }
 
 std::map<std::string, std::string> files_in(const fs::path& dir) {
     std::map<std::string, std::string> out;

@@ -15,23 +15,15 @@
 #include <unistd.h>
 
 #include "engine/data/mesh.h"
+#include "tests/tools/tool_output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int run_tool(const fs::path& out) {
-    const std::string cmd = std::string("'") + RUBBLE_PROPS_EXE + "' --out '" + out.string() + "' > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run_tool(const fs::path& out) { return tools_test::run_generator(RUBBLE_PROPS_EXE, out); }
 
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& file) { return tools_test::read_bytes(file); }
 
 class PropsTool : public testing::Test {
 protected:

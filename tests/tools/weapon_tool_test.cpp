@@ -10,17 +10,13 @@
 #include <unistd.h>
 
 #include "engine/data/mesh.h"
+#include "tests/tools/tool_output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const fs::path& p) { return tools_test::read_bytes(p); }
 
 class WeaponTool : public testing::Test {
 protected:
@@ -29,10 +25,7 @@ protected:
         fs::remove_all(scratch_);
     }
     void TearDown() override { fs::remove_all(scratch_); }
-    int run_tool(const fs::path& out) {
-        const std::string cmd = std::string("'") + RUBBLE_WEAPONS_EXE + "' --out '" + out.string() + "'";
-        return std::system(cmd.c_str());
-    }
+    int run_tool(const fs::path& out) { return tools_test::run_generator(RUBBLE_WEAPONS_EXE, out); }
     fs::path scratch_;
 };
 
