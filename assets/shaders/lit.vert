@@ -19,6 +19,7 @@ layout(location = 10) in uvec4 i_layers;
 layout(location = 11) in vec4 i_surface;
 layout(location = 12) in vec4 i_emission;
 layout(location = 13) in vec4 i_tiling;
+layout(location = 15) in vec4 i_offset;  // texture offset per slot (0 unless the material varies per object)
 
 uniform float u_wind;  // sway of this draw's plants; 0 keeps them still
 
@@ -72,7 +73,7 @@ void main() {
     v_normal = normalize(m3 * (a_normal * inv_sq));
     v_tangent = vec4(normalize(m3 * a_tangent.xyz), a_tangent.w);
     vec2 tiling = second ? i_tiling.zw : i_tiling.xy;
-    v_uv = a_uv * tiling;
+    v_uv = a_uv * tiling + (second ? i_offset.zw : i_offset.xy);
     vec4 c = second ? i_color1 : i_color0;
     v_color = vec4(srgb_to_linear(c.rgb), c.a);
     v_layers = vec2(float(albedo), float(normal_layer));

@@ -191,6 +191,23 @@ Placement place_renderer(const MeshRenderer& mr, const Mesh& mesh, const Frustum
 
 }  // namespace
 
+// A few percent of brightness and warmth and a texture offset, from the object's seed: stones
+// of one wall stop repeating each other. Only slots whose material asks for it change.
+void FrameBuilder::vary_look(uint32_t seed, const Resolved& r0, const Resolved& r1, PackedInstance& inst) {
+    auto unit = [](uint32_t bits) { return static_cast<float>(bits & 0xffu) / 255.f * 2.f - 1.f; };
+    const float bright = 1.f + 0.06f * unit(seed >> 16);
+    const float warm = 0.03f * unit(seed >> 24);
+    const vec4 tint(bright * (1 + warm), bright, bright * (1 - warm), 1);
+    const Resolved* slot[2] = {&r0, &r1};
+    for (int i = 0; i < 2; ++i) {
+        if (!slot[i]->vary) continue;
+        inst.color[i] = pack_rgba8(slot[i]->color_value * tint);
+        // The broken faces are shifted a quarter further so they do not line up with the outside.
+        inst.offset[2 * i] = static_cast<uint8_t>(seed + 64u * i);
+        inst.offset[2 * i + 1] = static_cast<uint8_t>((seed >> 8) + 64u * i);
+    }
+}
+
 uint16_t CountingTextureSlots::layer_for(int, const std::string& path, bool) {
     if (path.empty()) return 0;
     auto [it, added] = layers_.emplace(path, static_cast<uint16_t>(layers_.size() + 1));
@@ -216,6 +233,8 @@ const FrameBuilder::Resolved& FrameBuilder::resolve(const Material* m, int group
     r.emission = pack_emission(m->emission);
     r.tiling = glm::packHalf2x16(glm::clamp(m->tiling, vec2(-1000), vec2(1000)));
     r.wind = std::isfinite(m->wind) ? std::clamp(m->wind, 0.f, 4.f) : 0.f;
+    r.vary = m->vary;
+    r.color_value = m->color;
     r.transparent = m->transparent;
     return r;
 }
@@ -302,11 +321,11 @@ void FrameBuilder::add_meshes(RenderWorld& world, const Frustum& frustum, ViewPl
             cb.cascades.push_back(cascade_mask(v.shadows, p.centre, p.radius));
         }
         if (!p.visible) continue;
-        add_instance(v, mesh, p.model, m0, m1, slots);
+        add_instance(v, *mr, mesh, p.model, m0, m1, slots);
     }
 }
 
-void FrameBuilder::add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat4& m, const Material* m0,
+void FrameBuilder::add_instance(ViewPlan& v, MeshRenderer& mr, const MeshRef& mesh, const glm::mat4& m, const Material* m0,
                                 const Material* m1, TextureSlots& slots) {
     const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
     // Materials are few and renderers many: each material's group is looked up once a frame.
@@ -330,6 +349,8 @@ void FrameBuilder::add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat
     inst.emission = r0.emission;
     inst.tiling[0] = r0.tiling;
     inst.tiling[1] = r1.tiling;
+    inst.offset[0] = inst.offset[1] = inst.offset[2] = inst.offset[3] = 0;
+    if (r0.vary || r1.vary) vary_look(mr.look_seed(vec3(m[3])), r0, r1, inst);
     // The whole mesh sways as its liveliest part: a trunk bends with its leaves.
     const float wind = v.wind_sway ? std::max(r0.wind, r1.wind) : 0.f;
     if (t0 == t1) {

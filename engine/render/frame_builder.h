@@ -13,6 +13,7 @@ namespace eng {
 class RenderWorld;
 struct Frustum;
 struct Material;
+class MeshRenderer;
 
 // Which texture array layer holds a texture. The GL backend hands out layers (loading as it goes);
 // headless code uses the stand-in below.
@@ -51,6 +52,8 @@ private:
         uint32_t emission = 0;
         uint32_t tiling = 0;
         float wind = 0;
+        bool vary = false;
+        vec4 color_value{1};  // unpacked, for tinting per object
         bool transparent = false;
     };
     struct MemoKey {
@@ -82,7 +85,8 @@ private:
     // Steps of build_view that use the builder's own indexes and scratch buffers.
     void clear_view(ViewPlan& v);
     void add_meshes(RenderWorld& world, const Frustum& frustum, ViewPlan& v, TextureSlots& slots);
-    void add_instance(ViewPlan& v, const MeshRef& mesh, const glm::mat4& model, const Material* m0,
+    static void vary_look(uint32_t seed, const Resolved& r0, const Resolved& r1, PackedInstance& inst);
+    void add_instance(ViewPlan& v, MeshRenderer& mr, const MeshRef& mesh, const glm::mat4& model, const Material* m0,
                       const Material* m1, TextureSlots& slots);
     void sort_transparent(ViewPlan& v, const vec3& view_fwd);
     void add_particles(RenderWorld& world, ViewPlan& v);

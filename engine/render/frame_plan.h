@@ -17,7 +17,7 @@ namespace eng {
 
 class TerrainRenderer;
 
-// Per-instance data of a lit mesh, laid out as the vertex shader reads it (80 bytes).
+// Per-instance data of a lit mesh, laid out as the vertex shader reads it (84 bytes).
 struct PackedInstance {
     float model[12];        // rows 0..2 of the object-to-world matrix
     uint32_t color[2];      // material colour per submesh slot, sRGB RGBA8
@@ -25,8 +25,9 @@ struct PackedInstance {
     uint8_t surface[4];     // metallic 0, smoothness 0, metallic 1, smoothness 1 (unorm8)
     uint32_t emission;      // slot 0 emission: RGB unorm8 times alpha × 16
     uint32_t tiling[2];     // half2 texture repeats per slot
+    uint8_t offset[4];      // texture offset per slot (u0, v0, u1, v1 in 1/256 of the texture); 0 unless varied
 };
-static_assert(sizeof(PackedInstance) == 80);
+static_assert(sizeof(PackedInstance) == 84);
 
 // Every instance of one mesh whose textures sit in one texture array group.
 struct MeshBatch {

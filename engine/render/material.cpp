@@ -21,6 +21,7 @@ void Material::describe(Describe<Material>& d) {
     RUBBLE_FIELD(d, metallic);
     RUBBLE_FIELD(d, smoothness);
     RUBBLE_FIELD(d, emission);
+    RUBBLE_FIELD(d, vary);
     RUBBLE_FIELD(d, wind);
 }
 

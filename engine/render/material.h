@@ -24,6 +24,7 @@ struct Material {
     float metallic = 0;            // 0..1
     float smoothness = 0.3f;       // 0..1 (1 - roughness)
     vec3 emission{0};              // linear RGB added unlit (glowing parts)
+    bool vary = false;             // each object gets its own slight tint and texture offset (walls do not tile)
     float wind = 0;                // how far the wind sways it: 1 leaves, 0 still (higher quality levels only)
     std::string path;              // material file it came from; empty for copies and inline ones
 

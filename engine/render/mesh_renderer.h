@@ -1,5 +1,6 @@
 #pragma once
 // Draws a mesh on its object's transform with one material per submesh.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,6 +34,9 @@ public:
     void set_shared_material(MaterialRef m);
     // Material of a submesh slot: the slot's own, else slot 0's; nullptr when there is none.
     const Material* material_for_slot(size_t slot) const;
+    // A number of this renderer's own that varies its look (tint, texture offset), fixed the first
+    // time it is asked from where the object then stands: the same wall looks the same every run.
+    uint32_t look_seed(const vec3& position);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,6 +44,7 @@ public:
 
 private:
     bool own_material_ = false;  // slot 0 holds this renderer's instance copy
+    uint32_t look_seed_ = 0;     // 0 until first asked
 };
 
 }  // namespace eng

@@ -153,6 +153,7 @@ void bind_mesh_instances(GLuint buffer, size_t offset, GLuint divisor) {
     attrib(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, offset + offsetof(PackedInstance, surface), divisor);
     attrib(12, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, offset + offsetof(PackedInstance, emission), divisor);
     attrib(13, 4, GL_HALF_FLOAT, GL_FALSE, s, offset + offsetof(PackedInstance, tiling), divisor);
+    attrib(15, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, offset + offsetof(PackedInstance, offset), divisor);
 }
 
 void bind_caster_instances(GLuint buffer, size_t offset, GLuint divisor) {
@@ -160,6 +161,7 @@ void bind_caster_instances(GLuint buffer, size_t offset, GLuint divisor) {
     const GLsizei s = 48;
     for (GLuint r = 0; r < 3; ++r) attrib(5 + r, 4, GL_FLOAT, GL_FALSE, s, offset + r * 16, divisor);
     for (GLuint a = 8; a <= 13; ++a) glDisableVertexAttribArray(a);
+    glDisableVertexAttribArray(15);
 }
 
 }  // namespace eng::gl

@@ -344,4 +344,79 @@ TEST_F(Frames, CloudCoverIsTakenInRange) {
     }
 }
 
+// Per-object variation: what the instance of the block standing at x carries.
+const eng::PackedInstance& instance_at(const eng::ViewPlan& v, float x) {
+    for (const auto& b : v.opaque)
+        for (const auto& inst : b.instances)
+            if (std::abs(inst.model[3] - x) < 1e-3f) return inst;
+    ADD_FAILURE() << "no instance at x=" << x;
+    return v.opaque.at(0).instances.at(0);
+}
+
+uint32_t offsets(const eng::PackedInstance& inst) {
+    return static_cast<uint32_t>(inst.offset[0]) | inst.offset[1] << 8 | inst.offset[2] << 16 | inst.offset[3] << 24;
+}
+
+TEST_F(Frames, VariedMaterialsGiveEachBlockItsOwnStableLook) {
+    eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
+    stone->vary = true;
+    stone->color = eng::vec4(0.6f, 0.6f, 0.6f, 1);
+    eng::MaterialRef plain = material("Metal", "gen/textures/stone.png");
+    plain->color = stone->color;
+    eng::MeshRenderer* moved = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        eng::MeshRenderer* r = block({static_cast<float>(i), 1, 10}, stone);
+        if (i == 0) moved = r;
+    }
+    block({-3, 1, 10}, plain);
+    block({-4, 1, 10}, plain);
+
+    const eng::ViewPlan& first = view();
+    EXPECT_EQ(first.opaque.size(), 1u) << "variation must not split the batch";
+    std::set<std::pair<uint32_t, uint32_t>> looks;
+    std::map<int, std::pair<uint32_t, uint32_t>> seen;
+    for (int i = 0; i < 6; ++i) {
+        const eng::PackedInstance& inst = instance_at(first, static_cast<float>(i));
+        seen[i] = {inst.color[0], offsets(inst)};
+        looks.insert(seen[i]);
+        // A few percent only: no channel strays far from the material's grey (153 of 255).
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((inst.color[0] >> (8 * c)) & 0xffu), 153, 16);
+    }
+    EXPECT_EQ(looks.size(), 6u) << "every block of the wall looks a little different";
+    for (float x : {-3.f, -4.f}) {
+        const eng::PackedInstance& inst = instance_at(first, x);
+        EXPECT_EQ(offsets(inst), 0u) << "a material without the flag gets no offset";
+        EXPECT_EQ(inst.color[0], instance_at(first, -3).color[0]) << "nor a tint";
+    }
+
+    // The look stays with the block from frame to frame, also while it falls.
+    moved->object()->transform().set_position({0, -0.5f, 10});
+    const eng::ViewPlan& second = view();
+    for (int i = 1; i < 6; ++i) {
+        const eng::PackedInstance& inst = instance_at(second, static_cast<float>(i));
+        EXPECT_EQ(std::make_pair(inst.color[0], offsets(inst)), seen[i]);
+    }
+    const eng::PackedInstance& fallen = instance_at(second, 0);
+    EXPECT_EQ(std::make_pair(fallen.color[0], offsets(fallen)), seen[0]);
+}
+
+TEST_F(Frames, OnlyTheVariedSlotOfABlockChanges) {
+    // Stone outside, glass pane inside: the pane keeps its colour and its texture in place.
+    auto mesh = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:cube"));
+    mesh->submeshes = {{0, 18}, {18, 18}};
+    eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
+    stone->vary = true;
+    eng::MaterialRef glass = material("Glass", "gen/textures/glass.png", true);
+    glass->color = eng::vec4(0.5f, 0.5f, 0.5f, 0.4f);
+    eng::MeshRenderer* r = block({0.37f, 2, 5}, stone);
+    r->mesh = mesh;
+    r->materials.push_back(glass);
+    const eng::ViewPlan& v = view();
+    const eng::PackedInstance& pane = v.transparent.at(0).instances.at(0);
+    EXPECT_EQ(pane.offset[2], 0);
+    EXPECT_EQ(pane.offset[3], 0);
+    EXPECT_EQ(pane.color[1], 0x66808080u);
+    EXPECT_NE(pane.offset[0] | pane.offset[1], 0) << "this block's seed gives the stone an offset";
+}
+
 }  // namespace
