@@ -117,17 +117,32 @@ void TerrainController::Modify(float Xpos, float Zpos, float strength, int radiu
         const int half = radius / 2;
         const int c = half;
         const int core = static_cast<int>(std::floor(std::sqrt(static_cast<float>(radius))));
+        const auto distance = [c](int i, int j) {
+            return std::sqrt(static_cast<float>((c - i) * (c - i) + (c - j) * (c - j)));
+        };
+        // The rim rises by 1/radius of a core step; in a patch of 3 the core is the centre
+        // alone and that rim would pile up more than the core gives (every blast a mound, a
+        // spire after a few), so there the rim is held to a third of what the core loses.
+        float core_weight = 0, rim_count = 0;
+        for (int j = 0; j < radius; ++j)
+            for (int i = 0; i < radius; ++i) {
+                const float d = distance(i, j);
+                if (d < static_cast<float>(core)) core_weight += d < 1 ? 1.9f : 1.f;
+                else rim_count += 1;
+            }
+        float rim_share = 1.f / static_cast<float>(radius);
+        if (rim_count * rim_share > core_weight) rim_share = core_weight / 3.f / rim_count;
         std::vector<float> block(static_cast<size_t>(radius) * static_cast<size_t>(radius));
         for (int j = 0; j < radius; ++j)
             for (int i = 0; i < radius; ++i) {
                 const float h = t->GetHeight(px - half + i, pz - half + j) / kLevelTerrainHeight;
-                const float d = std::sqrt(static_cast<float>((c - i) * (c - i) + (c - j) * (c - j)));
+                const float d = distance(i, j);
                 float a = s / 4300.f * dt;
                 // The core disc sinks (its centre most), the rest of the square rises: a low rim.
                 if (d < static_cast<float>(core)) {
                     if (d < 1) a *= 1.9f;
                 } else {
-                    a /= -static_cast<float>(radius);
+                    a *= -rim_share;
                 }
                 block[static_cast<size_t>(j * radius + i)] = std::clamp(h - 2 * a, 0.f, top);
             }

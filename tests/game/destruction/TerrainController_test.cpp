@@ -236,6 +236,27 @@ TEST_F(TerrainControllerTest, AStrengthThatIsNotANumberIsRefusedWithAMessage) {
     EXPECT_TRUE(log.contains("not made of numbers"));
 }
 
+TEST_F(TerrainControllerTest, EveryPatchSizeDigsMoreThanItsRimRaises) {
+    // Steps at neighbouring centres, as a blast's ground points fall: the ground ends lower
+    // overall and no sample stands far above where it started. A patch of 3, whose core is
+    // its centre alone, used to pile its rim up into a spire.
+    for (const int rad : {3, 5, 7, 9}) {  // explosions dig with odd patches
+        SCOPED_TRACE(testing::Message() << "rad " << rad);
+        ter->SetHeights(0, 0, std::vector<float>(33 * 33, 0.5f), 33, 33);
+        for (int step = 0; step < 40; ++step)
+            for (int dz = -2; dz <= 2; ++dz)
+                for (int dx = -2; dx <= 2; ++dx) tc->Modify(world(16 + dx), world(16 + dz), 400, rad, -1);
+        double total = 0;
+        float highest = 0;
+        for (float h : heights(*ter)) {
+            total += h - 0.5f;
+            highest = std::max(highest, h - 0.5f);
+        }
+        EXPECT_LT(total, 0) << "more ground dug than raised";
+        EXPECT_LT(highest, 0.25f * (0.5f - at(16, 16))) << "the rim stays low beside the hollow";
+    }
+}
+
 TEST_F(TerrainControllerTest, ADugCraterShowsScorchedDirtInsideAndGrassAround) {
     // A strong explosion's steps at the crater's centre, for the patch sizes explosions use.
     for (const int rad : {3, 5, 9}) {
