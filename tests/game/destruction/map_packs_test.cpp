@@ -19,6 +19,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
+#include "game/maps/map_build.h"
 #include "tests/game/destruction/destruction_fixture.h"
 
 namespace {
@@ -88,9 +89,16 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
     eng::Object* plan = engine().templates().get(c.path);
     ASSERT_NE(plan, nullptr);
-    scene().instantiate(*plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
-
+    // Built as the viewer builds it, a share of blocks a frame: the blocks of each share must
+    // weld to those already standing as firmly as in a map made whole.
+    game::MapBuild build;
+    build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
     const auto placed = block_positions();
+    while (build.building()) {
+        build.step();
+        run_frames(1);
+    }
+
     ASSERT_EQ(placed.size(), static_cast<size_t>(c.blocks)) << "the index and the template disagree";
     std::printf("%s: %d blocks\n", c.path.c_str(), c.blocks);
     const int64_t broken = eng::FixedJoint::broken_count();
