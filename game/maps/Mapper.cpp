@@ -219,7 +219,7 @@ void Mapper::Start() {
 }
 
 void Mapper::Update() {
-    if (build_.building()) build_.step();
+    if (build_.pending()) build_.update();
 }
 
 void Mapper::LateUpdate() {

@@ -4,6 +4,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
 
 namespace game {
@@ -54,17 +56,42 @@ void MapBuild::step(int budget) {
     for (; next_ < end; ++next_)
         if (eng::Object* b = blocks_[next_].get()) b->set_active(true);
     if (next_ == blocks_.size()) {
-        blocks_.clear();
+        // The last share starts joining next frame; a step after its joining ends it sleeps.
+        sleep_at_ = eng::time().frame_game() + 2 * kJoiningTime;
         next_ = 0;
+        blocks_.clear();
     }
 }
 
+void MapBuild::update() {
+    if (building()) {
+        step();
+        return;
+    }
+    eng::Object* root = root_.get();
+    if (sleep_at_ < 0 || !root) {
+        sleep_at_ = -1;
+        return;
+    }
+    if (eng::time().frame_game() < sleep_at_) return;
+    std::vector<eng::Rigidbody*> bodies;
+    for (eng::Transform* t : root->transform().children()) {
+        const eng::Object* b = t->object();
+        if (const auto* d = b->get_component<Destructer>(); d && d->IsInvoking("DisColid")) return;
+        if (auto* body = b->get_component<eng::Rigidbody>(); body && !body->is_kinematic()) bodies.push_back(body);
+    }
+    for (eng::Rigidbody* body : bodies) body->Sleep();
+    sleep_at_ = -1;
+    root_ = nullptr;
+}
+
 void MapBuild::cancel() {
+    sleep_at_ = -1;
     root_ = nullptr;
     blocks_.clear();
     next_ = 0;
 }
 
-bool MapBuild::building() const { return root_.get() && next_ < blocks_.size(); }
+bool MapBuild::building() const { return root_.get() && next_ < blocks_.size() && sleep_at_ < 0; }
 
 }  // namespace game

@@ -29,11 +29,19 @@ public:
     // Forgets the map (it was removed or replaced); blocks left off stay off and go with it.
     void cancel();
     bool building() const;
+    // Once per frame: the next share while building; when the last share's joining has ended,
+    // puts the whole map to sleep in one step. Bullet wakes every sleeping body of an island
+    // (a welded map is one) while any of its bodies is awake, so blocks put to sleep one by one
+    // as their joining ends wake again at once and the map settles awake for seconds.
+    void update();
+    // Still building or waiting to put the map to sleep.
+    bool pending() const { return building() || sleep_at_ >= 0; }
 
 private:
     eng::Ref<eng::Object> root_;
     std::vector<eng::Ref<eng::Object>> blocks_;  // in the order they are switched on
     size_t next_ = 0;
+    double sleep_at_ = -1;  // game time to put the built map to sleep; -1: nothing to do
 };
 
 }  // namespace game

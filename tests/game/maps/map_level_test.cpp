@@ -307,6 +307,23 @@ TEST_F(MapBuildInViewer, ALargeMapComesOnOverSeveralFramesWithItsNameAtOnce) {
     EXPECT_EQ(shown_maps(), 1);
 }
 
+TEST_F(MapBuildInViewer, TheBuiltMapSleepsWholeWhenItsJoiningEnds) {
+    open_on_stadium();
+    const eng::Object* stadium = maps().cmap.get();
+    ASSERT_TRUE(stadium);
+    const double t0 = engine().time().frame_game();
+    int frames = 0;
+    while (engine().time().frame_game() - t0 < 1.0 && frames++ < 200) run_frames(1);
+    int bodies = 0, awake = 0;
+    for (const eng::Transform* t : stadium->transform().children())
+        if (const auto* body = t->object()->get_component<eng::Rigidbody>()) {
+            ++bodies;
+            awake += !body->is_sleeping();
+        }
+    EXPECT_EQ(bodies, blocks_in(stadium));
+    EXPECT_EQ(awake, 0) << "a second after the switch";
+}
+
 TEST_F(MapBuildInViewer, WhatThePlayerDoesMidBuildLeavesOneWholeMap) {
     enum Left { kStadium, kGameInProgress, kAnotherMap };
     struct Case {
