@@ -218,6 +218,10 @@ void Mapper::Start() {
     show(previewCam, false);
 }
 
+void Mapper::Update() {
+    if (build_.pending()) build_.update();
+}
+
 void Mapper::LateUpdate() {
     if (!inuse) return;
     // The pause menu resumes right after opening the viewer: it shows the play controls again
@@ -263,7 +267,11 @@ void Mapper::GoScene() {
     // At level start the play speed follows at once; a speed too low to step keeps the engine's step.
     if (inuse) apply_viewer_speed();
     if (eng::Object* c = cmap.get()) scene().destroy(c);
-    cmap = scene().instantiate(*t, kMapOrigin, eng::quat(1, 0, 0, 0));
+    build_.cancel();
+    // A map browsed in the viewer comes on over several frames, so a large one freezes no
+    // frame; the map the level starts with is whole from its first frame.
+    if (inuse) cmap = build_.start(scene(), *t, kMapOrigin, eng::quat(1, 0, 0, 0));
+    else cmap = scene().instantiate(*t, kMapOrigin, eng::quat(1, 0, 0, 0));
     if (eng::Text* nt = name_text.get()) {
         const auto& names = packs[static_cast<size_t>(cpack)].name;
         set_text_tr(*nt, static_cast<size_t>(cmapnum) < names.size() ? names[static_cast<size_t>(cmapnum)] : "");
@@ -413,6 +421,8 @@ void Mapper::SetTerrainTo(int ternum) {
 }
 
 void Mapper::Play() {
+    // The map is played whole from here on.
+    build_.finish();
     inuse = false;
     playTer = lastTer;
     apply_play_speed();
@@ -428,6 +438,7 @@ void Mapper::Play() {
 
 void Mapper::Back() {
     if (TerrainController* t = tc.get()) t->LastHeights();
+    build_.cancel();
     if (eng::Object* c = cmap.get()) scene().destroy(c);
     cmap = nullptr;
     if (eng::Object* l = lastmap.get()) l->set_active(true);
@@ -438,6 +449,7 @@ void Mapper::Back() {
 void Mapper::BuildMod() {
     Play();
     place_player(stpos, strot);
+    build_.cancel();
     if (eng::Object* c = cmap.get()) scene().destroy(c);
     if (eng::Object* l = lastmap.get()) scene().destroy(l);
     cmap = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/maps/MapsPack.h"
+#include "game/maps/map_build.h"
 
 namespace eng {
 class Object;
@@ -58,6 +59,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
@@ -87,6 +89,8 @@ private:
     void apply_viewer_speed();
     void apply_play_speed();
     eng::Object* map_template(int pack, int map);
+
+    MapBuild build_;  // the viewer's map while its blocks are still coming on
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
+#include "game/maps/map_build.h"
 #include "tests/game/destruction/destruction_fixture.h"
 
 namespace {
@@ -88,9 +89,17 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
     eng::Object* plan = engine().templates().get(c.path);
     ASSERT_NE(plan, nullptr);
-    scene().instantiate(*plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
-
+    // Built as the viewer builds it, a share of blocks a frame and put to sleep whole when its
+    // joining ends: the blocks of each share must weld to those already standing as firmly as
+    // in a map made whole.
+    game::MapBuild build;
+    build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
     const auto placed = block_positions();
+    while (build.pending()) {
+        build.update();
+        run_frames(1);
+    }
+
     ASSERT_EQ(placed.size(), static_cast<size_t>(c.blocks)) << "the index and the template disagree";
     std::printf("%s: %d blocks\n", c.path.c_str(), c.blocks);
     const int64_t broken = eng::FixedJoint::broken_count();
@@ -104,6 +113,9 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
         top = std::max(top, placed.at(path).y);
     }
     EXPECT_LT(settled, 0.003f * (top - 10) + 0.01f) << "for a building " << top - 10 << " m high";
+    // Awake, it must stand on its welds and go to sleep by itself.
+    for (eng::Object* o : scene().objects())
+        if (auto* body = o->get_component<eng::Rigidbody>(); body && o->get_component<game::Destructer>()) body->WakeUp();
     run_game_seconds(19);
 
     EXPECT_EQ(eng::FixedJoint::broken_count() - broken, 0) << "joints broke";

@@ -258,4 +258,121 @@ TEST_F(MapLevel, TheBoundaryPutsTheTouchPlayerBackAndTheViewPushesNoBlock) {
     }
 }
 
+// The viewer builds a large map a share of blocks a frame; whatever the player does meanwhile
+// leaves one whole map, never half of one or two.
+class MapBuildInViewer : public MapLevel {
+protected:
+    void open_on_stadium() {
+        start();
+        maps().MapViewer();
+        run_frames(1);
+        for (size_t p = 0; p < maps().packs.size(); ++p)
+            for (size_t m = 0; m < maps().packs[p].name.size(); ++m)
+                if (maps().packs[p].name[m] == "Stadium") {
+                    maps().SwitchPack(static_cast<int>(p));
+                    for (size_t i = 0; i < m; ++i) maps().MapSwitch(true);
+                    counter = std::to_string(m + 1) + "/" + std::to_string(maps().packs[p].count());
+                    return;
+                }
+        FAIL() << "no Stadium in the catalogue";
+    }
+    static int blocks_on(const eng::Object* map) {
+        int n = 0;
+        for (const eng::Transform* t : map->transform().children()) n += t->object()->active_self();
+        return n;
+    }
+    // Maps in view; the game in progress waits switched off while the viewer is open.
+    int shown_maps() {
+        int n = 0;
+        for (const eng::Object* o : scene().roots())
+            n += o->active_self() && o->transform().child_count() > 0 &&
+                 o->transform().child(0)->object()->compare_tag("wall");
+        return n;
+    }
+    std::string counter;
+};
+
+TEST_F(MapBuildInViewer, ALargeMapComesOnOverSeveralFramesWithItsNameAtOnce) {
+    open_on_stadium();
+    const eng::Object* stadium = maps().cmap.get();
+    ASSERT_TRUE(stadium);
+    const int total = blocks_in(stadium);
+    ASSERT_GT(total, 2 * game::MapBuild::kBlocksPerFrame);
+    EXPECT_EQ(maps().name_text->text, "Stadium");
+    EXPECT_EQ(maps().mapT->text, counter);
+    run_frames(1);
+    EXPECT_EQ(blocks_on(stadium), game::MapBuild::kBlocksPerFrame);
+    run_frames(total / game::MapBuild::kBlocksPerFrame + 1);
+    EXPECT_EQ(blocks_on(stadium), total);
+    EXPECT_EQ(shown_maps(), 1);
+}
+
+TEST_F(MapBuildInViewer, TheBuiltMapSleepsWholeWhenItsJoiningEnds) {
+    open_on_stadium();
+    const eng::Object* stadium = maps().cmap.get();
+    ASSERT_TRUE(stadium);
+    const double t0 = engine().time().frame_game();
+    int frames = 0;
+    while (engine().time().frame_game() - t0 < 1.0 && frames++ < 200) run_frames(1);
+    int bodies = 0, awake = 0;
+    for (const eng::Transform* t : stadium->transform().children())
+        if (const auto* body = t->object()->get_component<eng::Rigidbody>()) {
+            ++bodies;
+            awake += !body->is_sleeping();
+        }
+    EXPECT_EQ(bodies, blocks_in(stadium));
+    EXPECT_EQ(awake, 0) << "a second after the switch";
+}
+
+TEST_F(MapBuildInViewer, WhatThePlayerDoesMidBuildLeavesOneWholeMap) {
+    enum Left { kStadium, kGameInProgress, kAnotherMap };
+    struct Case {
+        const char* what;
+        void (*act)(Mapper&);
+        Left left;
+    } cases[] = {
+        {"play", [](Mapper& m) { m.Play(); }, kStadium},
+        {"back", [](Mapper& m) { m.Back(); }, kGameInProgress},
+        {"next map", [](Mapper& m) { m.MapSwitch(true); }, kAnotherMap},
+        {"first of the pack", [](Mapper& m) { m.CheckPack(); }, kAnotherMap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_on_stadium();
+        run_frames(2);
+        eng::Object* stadium = maps().cmap.get();
+        const eng::Object* in_progress = maps().lastmap.get();
+        ASSERT_TRUE(stadium && in_progress);
+        ASSERT_LT(blocks_on(stadium), blocks_in(stadium)) << "still building";
+        c.act(maps());
+        if (c.left == kStadium) {
+            EXPECT_EQ(blocks_on(stadium), blocks_in(stadium)) << "played whole at once";
+        }
+        run_frames(12);
+        EXPECT_EQ(shown_maps(), 1);
+        const eng::Object* map = maps().cmap.get();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(blocks_on(map), blocks_in(map));
+        switch (c.left) {
+        case kStadium: EXPECT_EQ(map, stadium); break;
+        case kGameInProgress: EXPECT_EQ(map, in_progress); break;
+        case kAnotherMap:
+            EXPECT_NE(map, stadium);
+            EXPECT_EQ(maps().name_text->text,
+                      maps().packs[static_cast<size_t>(maps().cpack)].name[static_cast<size_t>(maps().cmapnum)]);
+            break;
+        }
+    }
+}
+
+TEST_F(MapBuildInViewer, LeavingTheLevelMidBuildLeavesNothingBehind) {
+    open_on_stadium();
+    run_frames(2);
+    load_scene("scenes/level1.json");
+    run_frames(3);
+    ASSERT_TRUE(Mapper::M);
+    EXPECT_EQ(map_objects(), 1);
+    EXPECT_EQ(blocks_on(maps().cmap.get()), blocks_in(maps().cmap.get()));
+}
+
 }  // namespace
