@@ -178,6 +178,33 @@ void BM_FrameBuild(benchmark::State& state) {
 BENCHMARK(BM_FrameBuild)->Unit(benchmark::kMillisecond);
 
 // Whole frames in a hidden window; prints its own table.
+// Medians over `frames` drawn frames: build and issue as the renderer counts them, the whole
+// frame by the wall clock (glFinish waits for the software rasteriser); the most draw calls.
+struct FrameTimes {
+    int draws = 0;
+    size_t instances = 0;
+    double build_ms = 0, issue_ms = 0, frame_ms = 0;
+};
+
+FrameTimes time_frames(eng::gl::GlRenderer& renderer, eng::Scene& scene, int frames) {
+    std::vector<double> build, issue, frame;
+    FrameTimes t;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        renderer.render(&scene, kWidth, kHeight);
+        glFinish();
+        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        build.push_back(renderer.stats().build_ms);
+        issue.push_back(renderer.stats().submit_ms);
+        t.draws = std::max(t.draws, renderer.stats().draw_calls);
+        t.instances = renderer.stats().instances;
+    }
+    t.build_ms = bench::median_of(build);
+    t.issue_ms = bench::median_of(issue);
+    t.frame_ms = bench::median_of(frame);
+    return t;
+}
+
 int frame_gl() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("frame_gl: no video (%s); run it under xvfb-run\n", SDL_GetError());
@@ -204,26 +231,10 @@ int frame_gl() {
             // The first frames wait for textures and fill the mesh pool.
             for (int i = 0; i < 3; ++i) renderer.render(&f.engine->scene(), kWidth, kHeight);
             glFinish();
-            std::vector<double> build, issue, frame;
-            int draws = 0;
-            size_t instances = 0;
-            for (int i = 0; i < 10; ++i) {
-                const auto t0 = std::chrono::steady_clock::now();
-                renderer.render(&f.engine->scene(), kWidth, kHeight);
-                glFinish();
-                frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-                build.push_back(renderer.stats().build_ms);
-                issue.push_back(renderer.stats().submit_ms);
-                draws = std::max(draws, renderer.stats().draw_calls);
-                instances = renderer.stats().instances;
-            }
-            auto median = [](std::vector<double> v) {
-                std::sort(v.begin(), v.end());
-                return v[v.size() / 2];
-            };
-            std::printf("%-7d %-10s %6d %10zu %9.2f %9.2f %10.1f\n", level, eng::quality().current().name.c_str(), draws,
-                        instances, median(build), median(issue), median(frame));
-            if (draws >= 100) code = 2;
+            const FrameTimes t = time_frames(renderer, f.engine->scene(), 10);
+            std::printf("%-7d %-10s %6d %10zu %9.2f %9.2f %10.1f\n", level, eng::quality().current().name.c_str(), t.draws,
+                        t.instances, t.build_ms, t.issue_ms, t.frame_ms);
+            if (t.draws >= 100) code = 2;
         }
         eng::quality().reset();
     }
@@ -288,33 +299,17 @@ int levels_gl() {
                 eng::quality().set_level(q);
                 for (int i = 0; i < 3; ++i) renderer.render(&engine->scene(), kWidth, kHeight);
                 glFinish();
-                std::vector<double> build, issue, frame;
-                int draws = 0;
-                size_t instances = 0;
                 // More frames than the debris table: a level frame is short, so the machine's noise weighs more.
-                for (int i = 0; i < 30; ++i) {
-                    const auto t0 = std::chrono::steady_clock::now();
-                    renderer.render(&engine->scene(), kWidth, kHeight);
-                    glFinish();
-                    frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-                    build.push_back(renderer.stats().build_ms);
-                    issue.push_back(renderer.stats().submit_ms);
-                    draws = std::max(draws, renderer.stats().draw_calls);
-                    instances = renderer.stats().instances;
-                }
-                auto median = [](std::vector<double> v) {
-                    std::sort(v.begin(), v.end());
-                    return v[v.size() / 2];
-                };
+                const FrameTimes t = time_frames(renderer, engine->scene(), 30);
                 eng::FrameBuilder builder;
                 eng::CountingTextureSlots slots;
                 eng::RenderWorld& world = eng::RenderWorld::of(engine->scene());
                 const double t_plan = bench::cpu_ms();
                 for (int i = 0; i < 200; ++i) builder.build(world, kWidth, kHeight, eng::quality().current(), slots);
                 const double plan_ms = (bench::cpu_ms() - t_plan) / 200;
-                std::printf("%-7s %-8s %-8d %6d %10zu %9.3f %9.2f %9.2f %10.1f\n", name, dressing, q, draws, instances,
-                            plan_ms, median(build), median(issue), median(frame));
-                if (draws >= 100) code = 2;
+                std::printf("%-7s %-8s %-8d %6d %10zu %9.3f %9.2f %9.2f %10.1f\n", name, dressing, q, t.draws,
+                            t.instances, plan_ms, t.build_ms, t.issue_ms, t.frame_ms);
+                if (t.draws >= 100) code = 2;
             }
         }
         eng::quality().reset();
