@@ -29,12 +29,6 @@ protected:
                 out[o->path()] = o->transform().position();
         return out;
     }
-    int joints() {
-        int n = 0;
-        for (eng::Object* o : scene().objects())
-            for (const auto& c : o->components()) n += dynamic_cast<eng::FixedJoint*>(c.get()) != nullptr;
-        return n;
-    }
 };
 
 // Untouched for a minute of game time: no joint breaks, no block moves by a centimetre, and the
@@ -45,7 +39,7 @@ TEST_F(House, StandsAMinuteThenSleeps) {
     const int64_t before = eng::FixedJoint::broken_count();
     run_game_seconds(60);
     EXPECT_EQ(eng::FixedJoint::broken_count(), before);
-    EXPECT_GT(joints(), 600);
+    EXPECT_GT(joint_count(), 600);
     const auto later = block_positions();
     ASSERT_EQ(later.size(), start.size());
     float worst = 0;

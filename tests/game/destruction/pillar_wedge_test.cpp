@@ -40,12 +40,6 @@ protected:
         std::sort(out.begin(), out.end(), [](const eng::vec3& a, const eng::vec3& b) { return a.y < b.y; });
         return out;
     }
-    int joints() {
-        int n = 0;
-        for (eng::Object* o : scene().objects())
-            for (const auto& c : o->components()) n += dynamic_cast<eng::FixedJoint*>(c.get()) != nullptr;
-        return n;
-    }
 };
 
 TEST_F(PillarWedge, TheStackStandsTwentySecondsOnItsWelds) {
@@ -53,7 +47,7 @@ TEST_F(PillarWedge, TheStackStandsTwentySecondsOnItsWelds) {
     const auto start = block_positions();
     ASSERT_EQ(start.size(), 4u);
     // Every block is welded to the one under it (both ways), the lowest to the ground.
-    EXPECT_GE(joints(), 7);
+    EXPECT_GE(joint_count(), 7);
     const int64_t broken = eng::FixedJoint::broken_count();
     run_game_seconds(20);
     EXPECT_EQ(eng::FixedJoint::broken_count(), broken);

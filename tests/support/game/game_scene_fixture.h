@@ -7,6 +7,8 @@ namespace test {
 class GameSceneFixture : public SceneFixture {
 protected:
     GameSceneFixture();
+    // Welds in the active scene: fixed joints on any object.
+    static int joint_count();
 };
 
 }  // namespace test
