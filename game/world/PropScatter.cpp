@@ -6,6 +6,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
@@ -16,22 +17,6 @@
 namespace game {
 
 namespace {
-
-// The layout must not follow the game's random source (seeded per run): its own splitmix64.
-class ScatterRandom {
-public:
-    explicit ScatterRandom(uint64_t seed) : state_(seed) {}
-    float unit() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<float>((z ^ (z >> 31)) >> 40) * (1.0f / 16777216.0f);
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
-
-private:
-    uint64_t state_;
-};
 
 constexpr float kDegrees = 3.14159265f / 180;
 
@@ -102,7 +87,8 @@ void PropScatter::scatter(const eng::Terrain& terrain) {
     float total = 0;
     for (const PropKind& k : kinds) total += std::max(k.weight, 0.f);
     if (!(total > 0) || count <= 0) return;
-    ScatterRandom rng(static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 0x2545F4914F6CDD1Dull + 1);
+    // Its own source: the layout must not follow the game's random source (seeded per run).
+    eng::Random rng(static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 0x2545F4914F6CDD1Dull + 1);
     const float r0 = std::max(innerRadius, 0.f), r1 = std::max(outerRadius, r0);
     // Keep a few metres off the terrain's edges: beyond them there is no ground.
     const eng::vec3 lo = terrain.position() + eng::vec3(3, 0, 3);
@@ -113,22 +99,22 @@ void PropScatter::scatter(const eng::Terrain& terrain) {
     };
     std::vector<eng::vec2> groves;
     for (int i = 0; i < std::max(clusters, 0); ++i) {
-        const float a = rng.range(0, 6.2831853f), r = std::sqrt(rng.range(r0 * r0, r1 * r1));
+        const float a = rng.range(0.f, 6.2831853f), r = std::sqrt(rng.range(r0 * r0, r1 * r1));
         groves.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     std::vector<eng::vec3> solid;  // props with colliders: centre xz and reach, kept apart
     const int attempts = count * 8;
     for (int attempt = 0; attempt < attempts && placed_ < count; ++attempt) {
-        const PropKind* kind = pick_kind(kinds, total, rng.unit());
+        const PropKind* kind = pick_kind(kinds, total, rng.value());
         if (!kind || !kind->mesh) continue;
         float x, z;
-        if (!groves.empty() && rng.unit() < 0.75f) {
-            const eng::vec2 g = groves[static_cast<size_t>(rng.unit() * static_cast<float>(groves.size())) % groves.size()];
+        if (!groves.empty() && rng.value() < 0.75f) {
+            const eng::vec2 g = groves[static_cast<size_t>(rng.value() * static_cast<float>(groves.size())) % groves.size()];
             // Two uniforms summed: denser at the grove's heart, thinning out.
-            x = g.x + (rng.unit() + rng.unit() - 1) * clusterSpread;
-            z = g.y + (rng.unit() + rng.unit() - 1) * clusterSpread;
+            x = g.x + (rng.value() + rng.value() - 1) * clusterSpread;
+            z = g.y + (rng.value() + rng.value() - 1) * clusterSpread;
         } else {
-            const float a = rng.range(0, 6.2831853f), r = std::sqrt(rng.range(r0 * r0, r1 * r1));
+            const float a = rng.range(0.f, 6.2831853f), r = std::sqrt(rng.range(r0 * r0, r1 * r1));
             x = r * std::cos(a);
             z = r * std::sin(a);
         }
