@@ -13,6 +13,8 @@
 #include "engine/services/remote_config.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/debris_budget.h"
 
@@ -121,6 +123,11 @@ void scenesettings::Load(int lvl) {
         loadpanel = loadscrn[static_cast<size_t>(eng::random().range(0, static_cast<int>(loadscrn.size())))];
         if (eng::Object* p = loadpanel.get(); p && !p->active_in_hierarchy()) p->set_active(true);
     }
+    // The screen being left stays up under the loading panel: its keys must not press a second
+    // level, or Quit, while the load runs.
+    eng::EventSystem& events = eng::EventSystem::of(scene());
+    events.select(static_cast<eng::Selectable*>(nullptr));
+    for (eng::Canvas* c : events.canvases()) c->navigation = false;
     start_sequence(Loading(lvl));
 }
 

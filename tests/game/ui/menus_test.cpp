@@ -176,6 +176,31 @@ TEST_F(Menus, KeysWalkTheButtonsAndEnterPressesOne) {
     EXPECT_TRUE(engine().quit_requested());
 }
 
+// While the loading panel is up the menu below keeps drawing but its keys are off: Enter on a
+// focused button would start a second load or quit mid-load.
+TEST_F(Menus, KeysDoNothingUnderTheLoadingPanel) {
+    engine().scenes().load_now(kMenu);
+    run_frames(1);
+    auto key = [&](const char* k) {
+        engine().input().key_event(k, true);
+        run_frames(1);
+        engine().input().key_event(k, false);
+        run_frames(1);
+    };
+    key("down");
+    key("right");
+    key("down");
+    ASSERT_EQ(eng::EventSystem::of(scene()).selected()->object()->name(), "Quit");
+    scenesettings::SS->Load(2);
+    EXPECT_EQ(eng::EventSystem::of(scene()).selected(), nullptr);
+    key("return");
+    EXPECT_FALSE(engine().quit_requested());
+    key("up");
+    EXPECT_EQ(eng::EventSystem::of(scene()).selected(), nullptr) << "no focus is drawn over the panel";
+    frames_until(2, nullptr);
+    EXPECT_TRUE(scene().find_path("/Player"));
+}
+
 struct MenuScreen {
     int w, h;
     const char* name;
