@@ -36,6 +36,13 @@ std::string service_url(const NetworkOptions& o, const std::string& option, cons
     if (o.offline) return {};
     const std::string url = !option.empty() ? option : o.headless ? std::string() : build_text(build, key);
     if (url.empty()) return {};
+    // The build ships placeholder servers until real ones exist; asking one would only fail
+    // at every start with a warning the player cannot act on. An address typed on the command
+    // line is asked as it stands, so its failure still says why.
+    if (option.empty() && placeholder_address(url)) {
+        log_info(std::string(key) + " " + eng::quoted(url) + " is a placeholder; not asked");
+        return {};
+    }
     if (const std::string why = transfer_refusal(url); !why.empty()) {
         log_warning(std::string(key) + " " + eng::quoted(url) + " is not used: " + why);
         return {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace eng {
 
@@ -59,6 +60,19 @@ std::string transfer_refusal(const std::string& url) {
     if (host.empty()) return "no host";
     if (scheme == "https" || host == "127.0.0.1" || host == "localhost" || host == "[::1]") return {};
     return "plain http is used only on this machine (127.0.0.1 or localhost)";
+}
+
+bool placeholder_address(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    std::string host = ascii_lower(url_part(parsed.get(), CURLUPART_HOST));
+    // A fully qualified name may end in a dot.
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    for (const std::string_view tld : {std::string_view("example"), std::string_view("invalid")}) {
+        if (host == tld) return true;
+        if (host.size() > tld.size() && host.ends_with(tld) && host[host.size() - tld.size() - 1] == '.') return true;
+    }
+    return false;
 }
 
 HttpTransfer::HttpTransfer(HttpRequest request, std::function<void(const HttpResponse&)> on_done) {

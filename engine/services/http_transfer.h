@@ -30,6 +30,10 @@ struct HttpResponse {
 // http only to this machine (127.0.0.1, localhost, [::1]) for tests and local servers.
 std::string transfer_refusal(const std::string& url);
 
+// Whether `url`'s host lies in a domain reserved never to resolve ("example", "invalid"): a
+// placeholder address such as a build ships before its servers exist.
+bool placeholder_address(const std::string& url);
+
 // Runs `request` on its own thread at once. `on_done` (optional) runs on that thread with the
 // answer before done() turns true; the answer is then also kept for take(). Destroying the
 // transfer cancels it and returns within a few milliseconds, even during a slow answer.

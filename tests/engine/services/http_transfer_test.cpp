@@ -45,6 +45,23 @@ TEST(HttpTransfer, OnlyHttpsOrPlainHttpToThisMachineIsAsked) {
     }
 }
 
+TEST(HttpTransfer, HostsInDomainsThatNeverResolveArePlaceholders) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://rubble.example/config", true},
+        {"https://RUBBLE.EXAMPLE./config", true},
+        {"https://example/", true},
+        {"https://a.b.invalid:8443/x", true},
+        {"https://example.com/config", false},
+        {"https://notexample/", false},
+        {"https://rubble.example.org/", false},
+        {"http://127.0.0.1:8080/config", false},
+        {"https://user@evil.example@real.org/", false},
+        {"", false},
+        {"rubble.example", false},
+    };
+    for (const auto& [url, placeholder] : cases) EXPECT_EQ(eng::placeholder_address(url), placeholder) << url;
+}
+
 TEST(HttpTransfer, APostCarriesItsBodyAndTheAnswerComesBack) {
     test::LoopbackServer server([](const LoopbackRequest& r) { return LoopbackReply{201, "got " + r.body}; });
     eng::HttpRequest request;

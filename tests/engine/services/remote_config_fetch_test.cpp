@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/services/analytics.h"
 #include "engine/services/remote_config.h"
@@ -168,6 +170,26 @@ TEST_F(RemoteConfigFetch, AddressesOtherThanHttpsOrThisMachineAreNotAsked) {
     ASSERT_TRUE(test::pump(*engine, 1, [&] { return !updates_.empty(); }).done);
     EXPECT_FALSE(updates_[0].from_server);
     EXPECT_EQ(updates_[0].error, "");  // no fetch was made: the local answer
+}
+
+TEST_F(RemoteConfigFetch, TheBuildsPlaceholderServersAreNotAskedAndNoWarningIsShown) {
+    std::vector<std::pair<eng::LogLevel, std::string>> log;
+    eng::LogCapture capture([&](eng::LogLevel level, const std::string& m) { log.emplace_back(level, m); });
+    eng::NetworkOptions o = test::quick_network(folder_.path());
+    o.headless = false;  // a window takes its servers from the build's settings
+    const nlohmann::json build = {{"remoteConfigUrl", "https://rubble.example/config"},
+                                  {"analyticsUrl", "https://rubble.example/events"}};
+    auto engine = test::network_engine(o, build);
+    engine->remote_config().on_update_completed([this](const RemoteConfigUpdate& u) { updates_.push_back(u); });
+    ASSERT_TRUE(test::pump(*engine, 1, [&] { return !updates_.empty(); }).done);
+    EXPECT_FALSE(updates_[0].from_server);
+    EXPECT_EQ(updates_[0].error, "") << "no fetch was made: the local answer";
+    int placeholder_lines = 0;
+    for (const auto& [level, m] : log) {
+        EXPECT_EQ(level, eng::LogLevel::Info) << m;
+        placeholder_lines += m.find("is a placeholder; not asked") != std::string::npos;
+    }
+    EXPECT_EQ(placeholder_lines, 2) << "one line each for the configuration and analytics";
 }
 
 }  // namespace
