@@ -52,6 +52,14 @@ eng::Object* mp_find_named(const eng::Object* root, const std::string& name) {
     return nullptr;
 }
 
+// Removal takes effect at the end of the frame, after it is drawn: hidden first, a map going
+// out is never drawn beside the one coming in.
+void mp_remove_map(eng::Scene& s, eng::Object* map) {
+    if (!map) return;
+    if (map->active_self()) map->set_active(false);
+    s.destroy(map);
+}
+
 eng::Object* mp_find_tagged(eng::Object* root, const std::string& tag) {
     for (eng::Transform* t : root->transform().children()) {
         if (t->object()->compare_tag(tag)) return t->object();
@@ -266,7 +274,7 @@ void Mapper::GoScene() {
     if (!t) return;
     // At level start the play speed follows at once; a speed too low to step keeps the engine's step.
     if (inuse) apply_viewer_speed();
-    if (eng::Object* c = cmap.get()) scene().destroy(c);
+    mp_remove_map(scene(), cmap.get());
     build_.cancel();
     // A map browsed in the viewer comes on over several frames, so a large one freezes no
     // frame; the map the level starts with is whole from its first frame.
@@ -427,7 +435,7 @@ void Mapper::Play() {
     playTer = lastTer;
     apply_play_speed();
     if (cmap) {
-        if (eng::Object* l = lastmap.get()) scene().destroy(l);
+        mp_remove_map(scene(), lastmap.get());
     } else {
         cmap = lastmap;
     }
@@ -439,7 +447,7 @@ void Mapper::Play() {
 void Mapper::Back() {
     if (TerrainController* t = tc.get()) t->LastHeights();
     build_.cancel();
-    if (eng::Object* c = cmap.get()) scene().destroy(c);
+    mp_remove_map(scene(), cmap.get());
     cmap = nullptr;
     if (eng::Object* l = lastmap.get()) l->set_active(true);
     else GoScene();
@@ -450,8 +458,8 @@ void Mapper::BuildMod() {
     Play();
     place_player(stpos, strot);
     build_.cancel();
-    if (eng::Object* c = cmap.get()) scene().destroy(c);
-    if (eng::Object* l = lastmap.get()) scene().destroy(l);
+    mp_remove_map(scene(), cmap.get());
+    mp_remove_map(scene(), lastmap.get());
     cmap = nullptr;
     lastmap = nullptr;
 }

@@ -109,6 +109,32 @@ TEST_F(MapperFixture, NextAndPreviousWrapInAPackOfThree) {
     }
 }
 
+TEST_F(MapperFixture, AMapGoingOutIsHiddenInTheFrameOfTheSwitch) {
+    // Removal takes effect after the frame is drawn; what goes out must not draw beside what
+    // comes in until then.
+    mapper->MapViewer();
+    mapper->SwitchPack(1);
+    run_frames(1);
+    struct Step {
+        const char* what;
+        void (*act)(Mapper&);
+    } steps[] = {
+        {"next", [](Mapper& m) { m.MapSwitch(true); }},
+        {"previous", [](Mapper& m) { m.MapSwitch(false); }},
+        {"another pack", [](Mapper& m) { m.SwitchPack(0); }},
+        {"back to the game", [](Mapper& m) { m.Back(); }},
+    };
+    for (const Step& s : steps) {
+        eng::Object* out = mapper->cmap.get();
+        ASSERT_TRUE(out) << s.what;
+        ASSERT_TRUE(out->active_in_hierarchy()) << s.what;
+        s.act(*mapper);
+        EXPECT_FALSE(out->active_in_hierarchy()) << s.what;
+        EXPECT_TRUE(mapper->cmap->active_in_hierarchy()) << s.what << ": the map shown now";
+        run_frames(1);
+    }
+}
+
 TEST_F(MapperFixture, SwitchPackStartsAtTheFirstMapAlsoForTheSamePack) {
     mapper->MapViewer();
     mapper->SwitchPack(1);
