@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
+#include "game/ui/HUDController.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/show.h"
 #include "game/weapons/Baller.h"
@@ -48,6 +49,14 @@ eng::FirstPersonController* wm_active_look(eng::Scene& s) {
     for (eng::Object* o : s.objects())
         if (auto* f = o->get_component<eng::FirstPersonController>(); f && o->active_in_hierarchy()) return f;
     return nullptr;
+}
+
+// The HUD of the rig being played: the camera tagged "Player" sits in it.
+eng::Object* wm_play_hud(eng::Scene& s) {
+    eng::Object* o = s.find_with_tag("Player");
+    while (o && o->parent()) o = o->parent();
+    const HUDController* hud = o ? o->get_component_in_children<HUDController>(true) : nullptr;
+    return hud ? hud->object() : nullptr;
 }
 
 }  // namespace
@@ -159,6 +168,11 @@ void Weaponer::Changer() {
     wm_apply_speed();
     inuse = true;
     show(menubat, false);
+    // The desktop rig's HUD is not `menubat`, and would show through the menu.
+    if (eng::Object* hud = wm_play_hud(scene()); hud && hud != menubat.get() && hud->active_self()) {
+        hud->set_active(false);
+        hidden_hud_ = eng::Ref<eng::Object>(hud);
+    }
     show(setter, true);
     if (eng::FirstPersonController* f = wm_active_look(scene())) {
         look_was_locked_ = f->mouseLook.lockCursor;
@@ -173,6 +187,8 @@ void Weaponer::GoPlay() {
     wm_apply_speed();
     inuse = false;
     show(menubat, true);
+    show(hidden_hud_, true);
+    hidden_hud_ = nullptr;
     show(setter, false);
     if (look_was_locked_)
         if (eng::FirstPersonController* f = wm_active_look(scene())) {

@@ -85,6 +85,7 @@ private:
     // Our own: the launcher's template when there is no touch launcher (the desktop gun).
     eng::Ref<eng::Object> equipped_;
     bool look_was_locked_ = false;  // the desktop look locked the pointer before the menu opened
+    eng::Ref<eng::Object> hidden_hud_;  // the play HUD hidden while the menu is open
 };
 
 }  // namespace game

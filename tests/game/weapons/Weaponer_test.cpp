@@ -12,8 +12,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/store.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
+#include "game/ui/DesktopHUD.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/Pausepress.h"
 #include "game/weapons/Charge.h"
@@ -389,6 +391,31 @@ TEST_F(DesktopGunFromPacks, ClicksOnTheOpenMenuDoNotFireAndOpeningTwiceKeepsTheS
     EXPECT_FLOAT_EQ(eng::time().scale(), 0.3f);
     click(eng::MouseButton::Left);
     EXPECT_GT(named("Rocket light"), 0) << "the same click fires once the menu is closed";
+}
+
+TEST_F(DesktopGunFromPacks, TheHudIsNotDrawnUnderTheOpenMenuAndComesBackAfter) {
+    start(eng::ControlScheme::Desktop);
+    const auto hud_cmds = [&] {
+        size_t n = 0;
+        for (const eng::UiDrawCmd& c : eng::build_ui_draw_list(scene(), 0).cmds)
+            if (c.source && c.source->get_component_in_parent<game::DesktopHUD>()) ++n;
+        return n;
+    };
+    const size_t playing = hud_cmds();
+    ASSERT_GT(playing, 0u);
+    // Opened from the pause menu, as a player does, and directly.
+    pause_menu()->Weaponry();
+    run_frames(1);
+    EXPECT_EQ(hud_cmds(), 0u) << "the weapon menu from the pause menu";
+    w().GoPlay();
+    run_frames(1);
+    EXPECT_EQ(hud_cmds(), playing);
+    w().Changer();
+    run_frames(1);
+    EXPECT_EQ(hud_cmds(), 0u);
+    escape();
+    EXPECT_FALSE(w().inuse);
+    EXPECT_EQ(hud_cmds(), playing) << "Escape closes the menu and the HUD is back";
 }
 
 struct Wheel {
