@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
@@ -77,6 +78,7 @@ void Weaponer::describe(eng::Describe<Weaponer>& d) {
     RUBBLE_FIELD(d, setter);
     RUBBLE_FIELD(d, placeUI);
     RUBBLE_FIELD(d, curWeapon);
+    RUBBLE_FIELD(d, packTabs);
     RUBBLE_FIELD(d, packs);
     RUBBLE_FIELD(d, suggestStatsT);
     RUBBLE_FIELD(d, inputStats);
@@ -92,7 +94,10 @@ void Weaponer::describe(eng::Describe<Weaponer>& d) {
     RUBBLE_METHOD(d, EquipWeapon);
 }
 
-void Weaponer::Awake() { W = this; }
+void Weaponer::Awake() {
+    W = this;
+    for (const auto& t : packTabs) tab_colours_.push_back(t ? t->color : eng::vec4(1));
+}
 
 void Weaponer::OnDestroy() {
     if (W == this) W = nullptr;
@@ -214,6 +219,7 @@ void Weaponer::SetPack(int pck) {
     if (pck < 0 || static_cast<size_t>(pck) >= packs.size()) return;
     if (cpack >= 0 && static_cast<size_t>(cpack) < packs.size()) show(packs[static_cast<size_t>(cpack)].pack, false);
     cpack = pck;
+    mark_tab();
     const GunPack& p = packs[static_cast<size_t>(pck)];
     eng::Object* marker = curWeapon ? curWeapon->object() : nullptr;
     if (pck == kCustomPack) {
@@ -226,6 +232,14 @@ void Weaponer::SetPack(int pck) {
     if (marker && marker->active_self() != here) marker->set_active(here);
     show(p.pack, true);
     fill_stats(p);
+}
+
+void Weaponer::mark_tab() const {
+    // The open pack's tab takes the accent colour; the others look as the scene made them.
+    // Colour only: a bolder label would outgrow the narrow tabs in the longer languages.
+    for (size_t i = 0; i < packTabs.size() && i < tab_colours_.size(); ++i)
+        if (eng::Image* tab = packTabs[i].get())
+            tab->color = static_cast<int>(i) == cpack ? eng::ui_style().accent : tab_colours_[i];
 }
 
 void Weaponer::fill_stats(const GunPack& p) const {

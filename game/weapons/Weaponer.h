@@ -7,9 +7,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/weapons/GunPack.h"
 
 namespace eng {
+class Image;
 class Object;
 class RectTransform;
 class Text;
@@ -32,6 +34,7 @@ public:
     eng::Ref<eng::Object> setter;                 // the weapon menu panel
     eng::Ref<eng::Object> placeUI;                // the launcher's place button
     eng::Ref<eng::RectTransform> curWeapon;       // marker over the equipped weapon's button
+    std::vector<eng::Ref<eng::Image>> packTabs;   // our own: each pack's tab, marked while its pack is shown
     std::vector<GunPack> packs;                   // the packs; 3 is the custom charge's
     std::vector<eng::Ref<eng::Text>> suggestStatsT;       // recommended power, radius, duration
     std::vector<eng::Ref<eng::InputField>> inputStats;    // entry fields: power, radius, duration
@@ -74,6 +77,7 @@ private:
     void SuggestRecalc(bool power_typed);
     void fill_stats(const GunPack& p) const;
     void place_marker(const GunPack& p, int wp) const;
+    void mark_tab() const;
     void show_place_button() const;
     eng::Object* launch_template() const;
     void set_launch_template(eng::Object* t);
@@ -86,6 +90,7 @@ private:
     eng::Ref<eng::Object> equipped_;
     bool look_was_locked_ = false;  // the desktop look locked the pointer before the menu opened
     eng::Ref<eng::Object> hidden_hud_;  // the play HUD hidden while the menu is open
+    std::vector<eng::vec4> tab_colours_;  // the tabs' colours as the scene made them (closed)
 };
 
 }  // namespace game

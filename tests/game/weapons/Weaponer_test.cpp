@@ -2,6 +2,7 @@
 // presets, holding the game still, the equipped marker and the place button.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,25 @@ TEST_F(WeaponMenu, TheMarkerHidesOnOtherPacksAndComesBackInPlace) {
     w().SetPack(0);
     EXPECT_TRUE(marker_shown());
     EXPECT_EQ(w().curWeapon->anchoredPosition, third);
+}
+
+TEST_F(WeaponMenu, TheOpenPacksTabStandsOutFromTheOthers) {
+    start();
+    ASSERT_EQ(w().packTabs.size(), w().packs.size());
+    w().Changer();
+    for (int open : {1, 3, 0, 2, 2}) {
+        w().SetPack(open);
+        const eng::vec4 marked = w().packTabs[static_cast<size_t>(open)]->color;
+        std::vector<eng::vec4> closed;
+        for (size_t i = 0; i < w().packTabs.size(); ++i)
+            if (static_cast<int>(i) != open) closed.push_back(w().packTabs[i]->color);
+        for (const eng::vec4& c : closed) {
+            EXPECT_NE(c, marked) << "pack " << open << " open";
+            EXPECT_EQ(c, closed[0]) << "pack " << open << " open: the closed tabs look alike";
+        }
+    }
+    w().SetPack(99);
+    EXPECT_EQ(w().shown_pack(), 2) << "an unknown pack keeps the open one and its mark";
 }
 
 TEST_F(WeaponMenu, IndicesOutOfRangeAreIgnored) {
