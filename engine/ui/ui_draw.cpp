@@ -205,12 +205,15 @@ private:
         const float radius = std::min(r.size.y * 0.25f, 16 * scale_);
         const bool invalid = !f.is_valid_number();
         if (f.focused || invalid) rect(r, invalid ? st.error : st.accent, radius, ring, &f);
-        if (invalid && !f.invalidText.empty()) {
+        if (const std::string& said = f.message(); !said.empty()) {
             // Under the field, or over it when the screen ends below.
             const float h = font * 1.3f;
             const float y = r.min.y - h >= 0 ? r.min.y - h : r.max().y;
-            UiDrawCmd m = text_cmd(UIRect{vec2(r.min.x, y), vec2(r.size.x, h)}, f.invalidText, font * 0.75f,
+            UiDrawCmd m = text_cmd(UIRect{vec2(r.min.x, y), vec2(r.size.x, h)}, said, font * 0.75f,
                                    FontStyle::Bold, TextAnchor::MiddleLeft, st.error, &f);
+            // One line, running on past the field's right edge: a wrapped second line would
+            // cover the control below.
+            m.wrap = false;
             m.shadow = true;
             out_.cmds.push_back(std::move(m));
         }

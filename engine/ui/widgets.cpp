@@ -1,7 +1,6 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -279,13 +278,18 @@ void InputField::describe(Describe<InputField>& d) {
     RUBBLE_FIELD(d, fontSize);
     RUBBLE_FIELD(d, textColor);
     RUBBLE_FIELD(d, invalidText);
+    RUBBLE_FIELD(d, tooLargeText);
+    RUBBLE_FIELD(d, refusedKeyText);
     RUBBLE_FIELD(d, onValueChanged);
     RUBBLE_FIELD(d, onEndEdit);
     d.method("set_text", &InputField::set_text);
     d.method("type_text", &InputField::type_text);
     d.method("end_edit", &InputField::end_edit);
 }
-void InputField::changed() { onValueChanged.invoke(text_); }
+void InputField::changed() {
+    notice_.clear();
+    onValueChanged.invoke(text_);
+}
 void InputField::set_text(const std::string& t) {
     const std::string v = characterLimit > 0 ? first_chars(t, static_cast<size_t>(characterLimit)) : t;
     caret_ = anchor_ = static_cast<int>(v.size());
@@ -293,15 +297,32 @@ void InputField::set_text(const std::string& t) {
     text_ = v;
     changed();
 }
-bool InputField::accepts(char c, const std::string& rest) const {
+bool InputField::accepts(char c, const std::string& before, const std::string& after) const {
     const auto ch = static_cast<unsigned char>(c);
+    const std::string all = before + after;
+    // Nothing goes in front of a sign.
+    if (contentType != ContentType::Standard && !after.empty() && (after[0] == '-' || after[0] == '+')) return false;
     switch (contentType) {
     case ContentType::Standard: return ch >= 0x20 || ch == '\t';
-    case ContentType::IntegerNumber: return std::isdigit(ch) || c == '-';
-    case ContentType::DecimalNumber:
-        if (std::isdigit(ch) || c == '-') return true;
-        // One decimal point in the whole text.
-        return (c == '.' || c == ',') && rest.find_first_of(".,") == std::string::npos;
+    case ContentType::IntegerNumber:
+        if (c == '-') return before.empty() && all.find('-') == std::string::npos;
+        return std::isdigit(ch);
+    case ContentType::DecimalNumber: {
+        if (std::isdigit(ch)) return true;
+        const size_t exp = all.find_first_of("eE");
+        const bool after_exp_mark = !before.empty() && (before.back() == 'e' || before.back() == 'E');
+        // A sign in front, and one more right after the exponent's e; "+" only there.
+        if (c == '-') return before.empty() ? all.empty() || all[0] != '-' : after_exp_mark;
+        if (c == '+') return after_exp_mark;
+        // One decimal point, before any exponent.
+        if (c == '.' || c == ',')
+            return all.find_first_of(".,") == std::string::npos && before.find_first_of("eE") == std::string::npos;
+        // One exponent, after a digit and after the point: "1e99" stays what was typed.
+        if (c == 'e' || c == 'E')
+            return exp == std::string::npos && before.find_first_of("0123456789") != std::string::npos &&
+                   after.find_first_of(".,") == std::string::npos;
+        return false;
+    }
     }
     return false;
 }
@@ -316,30 +337,27 @@ void InputField::type_text(const std::string& typed) {
     std::string before = text_.substr(0, b);
     const std::string after = text_.substr(e);
     size_t chars = count_chars(before) + count_chars(after);
+    bool dropped = false;
     for (size_t i = 0; i < typed.size();) {
         const size_t len = char_length(typed, i);
         const char c = typed[i];
         if (characterLimit > 0 && chars >= static_cast<size_t>(characterLimit)) break;
-        bool ok = len > 1 ? contentType == ContentType::Standard : accepts(c, before + after);
-        // A minus sign only in front, and only one.
-        if (ok && c == '-' && contentType != ContentType::Standard)
-            ok = before.empty() && after.find('-') == std::string::npos;
-        // Nothing goes in front of a number's sign.
-        if (ok && contentType != ContentType::Standard && !after.empty() && after[0] == '-') ok = false;
-        if (ok) {
+        if (len > 1 ? contentType == ContentType::Standard : accepts(c, before, after)) {
             before += typed.substr(i, len);
             ++chars;
+        } else {
+            dropped = true;
         }
         i += len;
     }
     const std::string t = before + after;
-    if (t == text_) {
-        caret_ = anchor_ = static_cast<int>(before.size());
-        return;
-    }
-    text_ = t;
     caret_ = anchor_ = static_cast<int>(before.size());
-    changed();
+    if (t != text_) {
+        text_ = t;
+        changed();
+    }
+    // A key that does nothing would leave the player guessing why.
+    if (dropped && contentType != ContentType::Standard) notice_ = refusedKeyText;
 }
 void InputField::backspace() {
     if (!interactable) return;
@@ -422,34 +440,20 @@ bool InputField::is_valid_number() const {
     double v = 0;
     return parse_number(text_, v) && std::abs(v) <= std::numeric_limits<float>::max();
 }
+const std::string& InputField::message() const {
+    if (contentType == ContentType::Standard || text_.empty()) return notice_;
+    double v = 0;
+    switch (read_number(text_, v)) {
+    case NumberRead::NotANumber: return invalidText;
+    case NumberRead::TooLarge: return tooLargeText;
+    case NumberRead::Number: break;
+    }
+    return std::abs(v) <= std::numeric_limits<float>::max() ? notice_ : tooLargeText;
+}
 void InputField::OnPointerClick(PointerEventData&) {
     if (!interactable) return;
     if (!focused) caret_end(false);
     focused = true;
-}
-
-bool parse_number(const std::string& text, double& value) {
-    value = 0;
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    std::string t = text.substr(b, e - b);
-    // Plain decimal notation only: a sign, digits, one point (or comma).
-    int digits = 0, points = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        char& c = t[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
-        else if (c == '.' || c == ',') {
-            c = '.';
-            ++points;
-        } else if (!(c == '-' && i == 0)) return false;
-    }
-    if (digits == 0 || points > 1) return false;
-    double v = 0;
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 void register_ui() {

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/ui/number_text.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
@@ -183,12 +184,14 @@ public:
     int fontSize = 36;          // canvas units
     vec4 textColor{1};
     std::string invalidText = "Not a number";  // shown under a number field whose text is no number
+    std::string tooLargeText = "Too large";    // shown under a number field whose number is beyond a float
+    std::string refusedKeyText = "Numbers only";  // shown when a number field drops a typed character
 
     const std::string& text() const { return text_; }
     // Replaces the whole text (cut to the limit); the caret goes to the end.
     void set_text(const std::string& t);
     // Typed input at the caret, replacing the selection; characters the content type does not
-    // allow are dropped.
+    // allow are dropped, and a number field then says so (`refusedKeyText`) until the next edit.
     void type_text(const std::string& typed);
     // Deletes the selection, else the character before (backspace) or after (delete) the caret.
     void backspace();
@@ -212,22 +215,24 @@ public:
     bool has_selection() const { return caret_ != anchor_; }
     // For number fields: whether the text reads as a finite number (an empty one counts as 0).
     bool is_valid_number() const;
+    // A line shown under the field until its text next changes: why a value was refused, say.
+    void show_notice(const std::string& text) { notice_ = text; }
+    const std::string& notice() const { return notice_; }
+    // What the field says under itself: why its text is no number, else its notice; empty: nothing.
+    const std::string& message() const;
 
     void OnPointerClick(PointerEventData& e) override;
     static void describe(Describe<InputField>& d);
 
 private:
-    bool accepts(char c, const std::string& before) const;
+    bool accepts(char c, const std::string& before, const std::string& after) const;
     void replace_selection(const std::string& with);
     void changed();
     std::string text_;
+    std::string notice_;
     int caret_ = 0;
     int anchor_ = 0;
 };
-
-// Reads a typed number ("12", "-3.5", "2,5"); false for anything else, infinity and NaN included.
-// The game's rule for such text is to read it as 0, which `value` then holds.
-bool parse_number(const std::string& text, double& value);
 
 // Registers the UI component types.
 void register_ui();

@@ -76,9 +76,11 @@ void LanguageManager::translate_new(eng::Object& root) {
         }
         if (eng::InputField* f = o->get_component<eng::InputField>())
             if (table.find(f->placeholder) || table.find(f->invalidText)) {
-                fields_.push_back({f, f->placeholder, f->invalidText});
+                fields_.push_back({f, f->placeholder, f->invalidText, f->tooLargeText, f->refusedKeyText});
                 if (!f->placeholder.empty()) f->placeholder = tr(f->placeholder);
                 f->invalidText = tr(f->invalidText);
+                f->tooLargeText = tr(f->tooLargeText);
+                f->refusedKeyText = tr(f->refusedKeyText);
             }
     }
 }
@@ -101,6 +103,8 @@ void LanguageManager::show(int lng) {
         if (!field) continue;
         if (!f.placeholder.empty()) field->placeholder = tr(f.placeholder);
         field->invalidText = tr(f.invalid);
+        field->tooLargeText = tr(f.too_large);
+        field->refusedKeyText = tr(f.refused_key);
     }
     for (eng::Object* o : scene().objects())
         if (LanguageChooser* c = o->get_component<LanguageChooser>()) c->show_choice();

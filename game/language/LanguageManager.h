@@ -51,7 +51,7 @@ private:
     };
     struct FieldTexts {
         eng::Ref<eng::InputField> field;
-        std::string placeholder, invalid;
+        std::string placeholder, invalid, too_large, refused_key;
     };
     std::vector<ListTexts> lists_;    // option lists with options from the table
     std::vector<FieldTexts> fields_;  // input fields' placeholder and refusal texts

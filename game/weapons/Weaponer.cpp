@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
+#include "game/language/tr.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseMenu.h"
@@ -293,15 +294,25 @@ void Weaponer::SetWeapon(int wp) {
 
 void Weaponer::set_custom(int which, const std::string& val) {
     const size_t i = static_cast<size_t>(which);
-    const std::optional<float> v = read_custom_value(val);
-    if (v && custom_value_accepted(kStats[i], *v)) {
-        customstats[i] = *v;
-        eng::engine().store().SetFloat(kCustomKeys[i], *v);
+    const CustomEntry e = judge_custom_value(kStats[i], val);
+    if (e.verdict == CustomVerdict::Accepted) {
+        customstats[i] = e.value;
+        eng::engine().store().SetFloat(kCustomKeys[i], e.value);
         SuggestRecalc(which == 0);
         return;
     }
-    if (i < inputStats.size())
-        if (eng::InputField* f = inputStats[i].get()) f->set_text(float_text(customstats[i]));
+    eng::InputField* f = i < inputStats.size() ? inputStats[i].get() : nullptr;
+    if (!f) return;
+    f->set_text(float_text(customstats[i]));
+    // The field shows the kept value again; the line under it says why the typed one went.
+    const std::string kept = float_text(customstats[i]);
+    switch (e.verdict) {
+    case CustomVerdict::NotANumber: f->show_notice(tr("Not a number: kept {}", kept)); break;
+    case CustomVerdict::TooLarge: f->show_notice(tr("Too large: kept {}", kept)); break;
+    case CustomVerdict::Zero: f->show_notice(tr("Cannot be 0: kept {}", kept)); break;
+    case CustomVerdict::NotAboveZero: f->show_notice(tr("Must be above 0: kept {}", kept)); break;
+    case CustomVerdict::Accepted: break;
+    }
 }
 
 void Weaponer::SetCPower(std::string val) { set_custom(0, val); }

@@ -3,21 +3,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "engine/ui/number_text.h"
 
 namespace game {
 
-std::optional<float> read_custom_value(const std::string& typed) {
-    std::string text = typed;
-    for (char& c : text)
-        if (c == ',') c = '.';
-    float v = 0;
-    const char* end = text.data() + text.size();
-    const auto res = std::from_chars(text.data(), end, v);
-    // Any text that does not read as a whole number reads as 0, which every stat refuses.
-    if (res.ec == std::errc::result_out_of_range) return std::nullopt;
-    if (res.ec != std::errc() || res.ptr != end) v = 0;
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
+CustomEntry judge_custom_value(CustomStat which, const std::string& typed) {
+    double v = 0;
+    switch (eng::read_number(typed, v)) {
+    case eng::NumberRead::NotANumber: return {CustomVerdict::NotANumber, 0};
+    case eng::NumberRead::TooLarge: return {CustomVerdict::TooLarge, 0};
+    case eng::NumberRead::Number: break;
+    }
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return {CustomVerdict::TooLarge, 0};
+    const auto f = static_cast<float>(v);
+    if (custom_value_accepted(which, f)) return {CustomVerdict::Accepted, f};
+    return {which == CustomStat::Power ? CustomVerdict::Zero : CustomVerdict::NotAboveZero, f};
 }
 
 bool custom_value_accepted(CustomStat which, float value) {

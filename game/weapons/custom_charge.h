@@ -2,16 +2,21 @@
 // The custom charge's numbers: reading typed values, what is accepted, the recommended values
 // and the visual preset. Plain functions, so the menu and its tests share one set of rules.
 #include <array>
-#include <optional>
 #include <string>
 
 namespace game {
 
 enum class CustomStat { Power = 0, Radius = 1, Duration = 2 };
 
-// The typed text as a number: "," reads as ".", text that is not a number reads as 0.
-// Infinite and not-a-number readings are refused (nullopt) like any refused value.
-std::optional<float> read_custom_value(const std::string& typed);
+// What becomes of a typed value: taken, or why not.
+enum class CustomVerdict { Accepted, NotANumber, TooLarge, Zero, NotAboveZero };
+struct CustomEntry {
+    CustomVerdict verdict = CustomVerdict::NotANumber;
+    float value = 0;  // the value read, 0 for text that is not a number or too large
+};
+// The typed text as a number ("," reads as ".", "1e3" as 1000) and what `which` makes of it.
+// Text that is not a number reads as 0; numbers beyond a float, infinity included, are too large.
+CustomEntry judge_custom_value(CustomStat which, const std::string& typed);
 // Power may be anything but 0; radius and duration must be above 0; all must be finite.
 bool custom_value_accepted(CustomStat which, float value);
 // Recommended power, radius and duration for power p, radius r and duration d; `power_typed`

@@ -219,7 +219,16 @@ TEST_F(Editing, TypedTextThatIsNotANumberNeverBreaksANumberField) {
         {"-", "-", false},
         {".", ".", false},
         {"-.", "-.", false},
-        {"1e9", "19", true},
+        {"1e9", "1e9", true},
+        {"1e99", "1e99", false},
+        {"2.5E-3", "2.5E-3", true},
+        {"-1e+5", "-1e+5", true},
+        {"1ee5", "1e5", true},
+        {"e5", "5", true},
+        {"1e3.2", "1e32", true},
+        {"1e--3", "1e-3", true},
+        {"+5", "5", true},
+        {"1e", "1e", false},
         {"nan", "", true},
         {"inf", "", true},
         {"--5", "-5", true},
@@ -253,19 +262,67 @@ TEST_F(Editing, TypedTextThatIsNotANumberNeverBreaksANumberField) {
     EXPECT_EQ(f->text(), "-");
 }
 
-TEST_F(Editing, NumbersAreReadInPlainDecimalNotationOnly) {
+TEST_F(Editing, NumbersAreReadInDecimalOrScientificNotation) {
     struct Case {
         const char* text;
         bool ok;
         double value;
     } cases[] = {{"12", true, 12}, {"-3.5", true, -3.5}, {" 2,5 ", true, 2.5}, {".5", true, 0.5}, {"5.", true, 5},
-                 {"", false, 0},   {"-", false, 0},      {"1e3", false, 0},   {"inf", false, 0}, {"nan", false, 0},
-                 {"0x10", false, 0}, {"1-2", false, 0},  {"1.2.3", false, 0}, {"+4", false, 0}};
+                 {"", false, 0},   {"-", false, 0},      {"1e3", true, 1000}, {"inf", false, 0}, {"nan", false, 0},
+                 {"0x10", false, 0}, {"1-2", false, 0},  {"1.2.3", false, 0}, {"+4", false, 0},
+                 {"2,5e-1", true, 0.25}, {"1E+2", true, 100}, {"1e", false, 0}, {"e3", false, 0},
+                 {"1e3.5", false, 0}, {"1e-999", true, 0}, {"1e999", false, 0}};
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(eng::parse_number(c.text, v), c.ok) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
+    // A number beyond any double is no number, but says why differently from text that is none.
+    struct Read {
+        std::string text;
+        eng::NumberRead read;
+    } reads[] = {{"1e999", eng::NumberRead::TooLarge},
+                 {"-1e999", eng::NumberRead::TooLarge},
+                 {"0.00001e999", eng::NumberRead::TooLarge},
+                 {std::string(400, '9'), eng::NumberRead::TooLarge},
+                 {"1e-999", eng::NumberRead::Number},
+                 {"0.0001e-999", eng::NumberRead::Number},
+                 {"1e99", eng::NumberRead::Number},
+                 {"1e", eng::NumberRead::NotANumber},
+                 {"inf", eng::NumberRead::NotANumber}};
+    for (const Read& r : reads) {
+        double v = -1;
+        EXPECT_EQ(eng::read_number(r.text, v), r.read) << r.text;
+    }
+}
+
+TEST_F(Editing, ANumberFieldSaysWhyItDroppedAKeyOrWhyItsNumberIsWrong) {
+    auto* f = control("Power", {900, 500}, {500, 80})->add_component<eng::InputField>();
+    f->contentType = eng::ContentType::DecimalNumber;
+    tap({900, 500});
+    const auto said = [&] {
+        for (const auto& cmd : eng::build_ui_draw_list(scene(), 0).cmds)
+            if (cmd.kind == eng::UiDrawKind::Text && cmd.source == f->object() && cmd.text != f->text()) return cmd.text;
+        return std::string("(nothing)");
+    };
+    EXPECT_EQ(said(), "(nothing)");
+    type("12x");
+    EXPECT_EQ(f->text(), "12");
+    EXPECT_EQ(said(), f->refusedKeyText) << "the x was dropped, visibly";
+    type("3");
+    EXPECT_EQ(said(), "(nothing)") << "the next edit clears it";
+    type("e99");
+    EXPECT_EQ(said(), f->tooLargeText) << "1e99 as typed, beyond a float";
+    key("backspace");
+    EXPECT_EQ(said(), "(nothing)") << "123e9 is a number";
+    key("backspace");
+    EXPECT_EQ(said(), f->invalidText) << "123e is none yet";
+    f->show_notice("Kept 5");
+    EXPECT_EQ(said(), f->invalidText) << "the text's own fault first";
+    f->set_text("5");
+    EXPECT_EQ(said(), "(nothing)") << "a new text drops an old notice";
+    f->show_notice("Kept 5");
+    EXPECT_EQ(said(), "Kept 5");
 }
 
 TEST_F(Editing, TextSetFromCodeRunsTheHandlerOnlyWhenItChanges) {

@@ -289,9 +289,13 @@ TEST_F(TableTexts, OptionListsAndFieldTextsFollowTheLanguage) {
     LanguageManager::LM->ChangeLanguage(2);
     EXPECT_EQ(list->options, (std::vector<std::string>{"Niedrig", "Normal", "2x"}));
     EXPECT_EQ(field->invalidText, "Keine Zahl");
+    EXPECT_EQ(field->tooLargeText, "Zu groß");
+    EXPECT_EQ(field->refusedKeyText, "Nur Zahlen");
     LanguageManager::LM->ChangeLanguage(0);
     EXPECT_EQ(list->options, (std::vector<std::string>{"Low", "Normal", "2x"}));
     EXPECT_EQ(field->invalidText, "Not a number");
+    EXPECT_EQ(field->tooLargeText, "Too large");
+    EXPECT_EQ(field->refusedKeyText, "Numbers only");
 }
 
 TEST_F(TableTexts, UiMadeLaterIsTranslatedWhenHandedToTheManager) {

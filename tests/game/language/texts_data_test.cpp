@@ -52,7 +52,7 @@ void collect_json(const nlohmann::json& j, const std::string& file, Places& out)
         if (type == "Dropdown" && j.contains("options"))
             for (const auto& o : j["options"]) note(out, o.get<std::string>(), file + " (option)");
         if (type == "InputField")
-            for (const char* k : {"placeholder", "invalidText"})
+            for (const char* k : {"placeholder", "invalidText", "tooLargeText", "refusedKeyText"})
                 if (j.contains(k)) note(out, j[k].get<std::string>(), file + " (field)");
         if (type == "Mapper" && j.contains("packs"))
             for (const auto& p : j["packs"]) {
@@ -100,6 +100,8 @@ Places shipped_texts() {
     }
     for (int w = 1; w <= 4; ++w) note(out, game::DesktopHUD::weapon_name(w), "DesktopHUD::weapon_name");
     note(out, eng::InputField().invalidText, "InputField");
+    note(out, eng::InputField().tooLargeText, "InputField");
+    note(out, eng::InputField().refusedKeyText, "InputField");
     return out;
 }
 

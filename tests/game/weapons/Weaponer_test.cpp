@@ -75,6 +75,7 @@ struct Entry {
     bool accepted;
     float stored;        // the value kept afterwards
     const char* shown;   // the field's text afterwards
+    const char* said;    // the line under the field afterwards ("" for none)
 };
 void PrintTo(const Entry& e, std::ostream* os) { *os << e.name; }
 
@@ -86,6 +87,7 @@ TEST_P(EntryTable, AcceptsOrRestoresTheField) {
     type(e.stat, e.typed);
     EXPECT_FLOAT_EQ(w().custom_stats()[static_cast<size_t>(e.stat)], e.stored);
     EXPECT_EQ(field(e.stat).text(), e.shown);
+    EXPECT_EQ(field(e.stat).message(), e.said) << "what the player reads under the field";
     EXPECT_EQ(engine().store().HasKey(kKeys[e.stat]), e.accepted);
     if (e.accepted) {
         EXPECT_FLOAT_EQ(engine().store().GetFloat(kKeys[e.stat], 0), e.stored);
@@ -94,20 +96,37 @@ TEST_P(EntryTable, AcceptsOrRestoresTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, EntryTable,
-    ::testing::Values(Entry{"a comma reads as the decimal point", 1, "2,5", true, 2.5f, "2,5"},
-                      Entry{"letters leave the radius", 1, "abc", false, 1.5f, "1.5"},
-                      Entry{"a zero duration is refused", 2, "0", false, 0.2f, "0.2"},
-                      Entry{"a negative duration is refused", 2, "-1", false, 0.2f, "0.2"},
-                      Entry{"letters leave the duration", 2, "abc", false, 0.2f, "0.2"},
-                      Entry{"a pulling power is accepted", 0, "-50", true, -50, "-50"},
-                      Entry{"a zero power is refused", 0, "0", false, 100, "100"},
-                      Entry{"a half is typed whole", 2, "0.5", true, 0.5f, "0.5"},
+    ::testing::Values(Entry{"a comma reads as the decimal point", 1, "2,5", true, 2.5f, "2,5", ""},
+                      Entry{"letters leave the radius", 1, "abc", false, 1.5f, "1.5", "Not a number: kept 1.5"},
+                      Entry{"a zero duration is refused", 2, "0", false, 0.2f, "0.2", "Must be above 0: kept 0.2"},
+                      Entry{"a negative duration is refused", 2, "-1", false, 0.2f, "0.2", "Must be above 0: kept 0.2"},
+                      Entry{"letters leave the duration", 2, "abc", false, 0.2f, "0.2", "Not a number: kept 0.2"},
+                      Entry{"a pulling power is accepted", 0, "-50", true, -50, "-50", ""},
+                      Entry{"a zero power is refused", 0, "0", false, 100, "100", "Cannot be 0: kept 100"},
+                      Entry{"a half is typed whole", 2, "0.5", true, 0.5f, "0.5", ""},
                       Entry{"a radius beyond any float is refused", 1, "1000000000000000000000000000000000000000",
-                            false, 1.5f, "1.5"},
-                      Entry{"infinity is refused", 0, "inf", false, 100, "100"},
-                      Entry{"not a number is refused", 1, "nan", false, 1.5f, "1.5"},
-                      Entry{"a trailing point still reads", 1, "3.", true, 3, "3."}),
+                            false, 1.5f, "1.5", "Too large: kept 1.5"},
+                      Entry{"a power in scientific notation is taken", 0, "2.5e3", true, 2500, "2.5e3", ""},
+                      Entry{"1e99 is too large, not 199", 0, "1e99", false, 100, "100", "Too large: kept 100"},
+                      Entry{"1e999 is too large too", 1, "1e999", false, 1.5f, "1.5", "Too large: kept 1.5"},
+                      Entry{"a tiny radius reads as 0", 1, "1e-999", false, 1.5f, "1.5", "Must be above 0: kept 1.5"},
+                      Entry{"an exponent without digits is no number", 2, "3e", false, 0.2f, "0.2",
+                            "Not a number: kept 0.2"},
+                      Entry{"infinity is refused", 0, "inf", false, 100, "100", "Not a number: kept 100"},
+                      Entry{"not a number is refused", 1, "nan", false, 1.5f, "1.5", "Not a number: kept 1.5"},
+                      Entry{"a trailing point still reads", 1, "3.", true, 3, "3.", ""}),
     [](const ::testing::TestParamInfo<Entry>& tp) { return test::case_name(tp.param.name); });
+
+TEST_F(WeaponMenu, InfinityOrNotANumberSetFromAScriptChangesNothingStored) {
+    // A script (or a paste past the field's filter) can hand the handler any text at all.
+    start();
+    for (const char* text : {"inf", "-inf", "nan", "infinity", "1e39", "-3.5e38"}) {
+        w().SetCPower(text);
+        EXPECT_FLOAT_EQ(w().custom_stats()[0], 100) << text;
+        EXPECT_FALSE(engine().store().HasKey("CusPower")) << text;
+        EXPECT_NE(field(0).message(), "") << text << ": the player is told";
+    }
+}
 
 TEST_F(WeaponMenu, AdviceForTheDefaultsAndForAJustTypedPull) {
     start();
