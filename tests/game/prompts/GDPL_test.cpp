@@ -10,7 +10,9 @@
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
 #include "engine/services/url_opener.h"
+#include "engine/input/input.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
 #include "game/program_start.h"
 #include "game/prompts/GDPL.h"
@@ -66,6 +68,45 @@ TEST_F(Consent, AFreshInstallHoldsTimeUntilAcceptedThenRunsAtThePreviousSpeed) {
     EXPECT_NEAR(time().fixed_step(), 0.0333f, 1e-4) << "and its physics step";
     run_frames(2);
     EXPECT_GT(time().game(), game);
+}
+
+// Nothing of the main menu shows through or beside the screen: an opaque rectangle of its own
+// covers the whole window, wide or tall, and every menu control is drawn beneath it.
+TEST_F(Consent, ItCoversTheMainMenuInWideAndTallWindows) {
+    const eng::Object* consent = nullptr;
+    const eng::Object* menu = nullptr;
+    const auto under = [](const eng::Object* o, const eng::Object* root) {
+        for (; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(2560, 1080), glm::ivec2(1080, 2160),
+                                  glm::ivec2(1080, 1920)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        engine().input().set_screen_size(size.x, size.y);
+        start_run();
+        ASSERT_TRUE(open());
+        consent = object("/Consent");
+        menu = object("/Menu");
+        const eng::UiDrawList list = eng::build_ui_draw_list(scene(), 0);
+        const eng::UIRect screen{eng::vec2(0), eng::vec2(size)};
+        size_t cover = list.cmds.size(), last_menu = 0;
+        bool any_menu = false;
+        for (size_t i = 0; i < list.cmds.size(); ++i) {
+            const eng::UiDrawCmd& c = list.cmds[i];
+            if (under(c.source, menu)) {
+                last_menu = i;
+                any_menu = true;
+            }
+            if (cover == list.cmds.size() && under(c.source, consent) && c.kind == eng::UiDrawKind::Rect &&
+                c.outline == 0 && c.color.a >= 1 && c.rect.min.x <= 0 && c.rect.min.y <= 0 &&
+                c.rect.max().x >= screen.max().x && c.rect.max().y >= screen.max().y)
+                cover = i;
+        }
+        ASSERT_TRUE(any_menu) << "the menu is there, behind";
+        ASSERT_LT(cover, list.cmds.size()) << "an opaque cover of the whole window";
+        EXPECT_LT(last_menu, cover) << "every menu control beneath it";
+    }
 }
 
 TEST_F(Consent, WithNothingSetMeanwhileAcceptingRestoresTheScaleTheScreenFound) {
