@@ -15,6 +15,7 @@ void Canvas::describe(Describe<Canvas>& d) {
     RUBBLE_FIELD(d, matchWidthOrHeight);
     RUBBLE_FIELD(d, sortingOrder);
     RUBBLE_FIELD(d, minimumSize);
+    RUBBLE_FIELD(d, tallMinimumSize);
     RUBBLE_FIELD(d, navigation);
 }
 
@@ -32,8 +33,9 @@ float Canvas::scale_factor() const {
     const float m = clamp(matchWidthOrHeight, 0, 1);
     float s = std::exp2(lw + (lh - lw) * m);
     // A window much narrower or flatter than the layout scales it down further, never cutting it off.
-    if (minimumSize.x > 0) s = std::min(s, w / minimumSize.x);
-    if (minimumSize.y > 0) s = std::min(s, h / minimumSize.y);
+    const vec2 least = h > w && (tallMinimumSize.x > 0 || tallMinimumSize.y > 0) ? tallMinimumSize : minimumSize;
+    if (least.x > 0) s = std::min(s, w / least.x);
+    if (least.y > 0) s = std::min(s, h / least.y);
     return s;
 }
 

@@ -15,6 +15,8 @@ public:
     int sortingOrder = 0;                  // higher canvases are drawn over lower ones
     vec2 minimumSize{0};                   // canvas units the canvas never shrinks below (0: none), so a
                                            // layout made for it fits any window shape
+    vec2 tallMinimumSize{0};               // the same in windows taller than wide (0: minimumSize), for a
+                                           // layout that stacks its parts there (TallLayout)
     bool navigation = false;               // arrows, Tab and a controller move a focus among its controls
                                            // (off for the HUD, whose arrow keys walk)
 

@@ -4,6 +4,7 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/event_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rect_transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tall_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets.cpp)

@@ -16,6 +16,7 @@
 #include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/tall_layout.h"
 
 namespace eng {
 
@@ -470,6 +471,7 @@ void register_ui() {
     RUBBLE_REGISTER_DERIVED(Dropdown, Selectable);
     RUBBLE_REGISTER_DERIVED(InputField, Selectable);
     RUBBLE_REGISTER(Activator);
+    RUBBLE_REGISTER(TallLayout);
     // Scripts that steer menus with keys or a pad read where the focus is from the dump.
     static const bool dump_added = [] {
         add_dump_section([](nlohmann::json& d) {

@@ -1,4 +1,6 @@
 // UI controls: values set from code, handler bindings, pointer events and layout.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/tall_layout.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/log_recorder.h"
 #include "tests/support/scene_fixture.h"
@@ -176,6 +179,46 @@ TEST_F(UI, LayoutScalesFromTheReferenceResolutionAndConvertsScreenPoints) {
     // Portrait: matching width and height halfway.
     engine().input().set_screen_size(1080, 2160);
     EXPECT_NEAR(canvas->get_component<eng::Canvas>()->scale_factor(), std::sqrt((1080.f / 1920) * (2160.f / 1080)), 1e-5);
+}
+
+TEST_F(UI, ATallWindowTakesTheTallLayoutAndItsMinimumSizeAndTurningBackUndoesIt) {
+    auto* c = canvas->get_component<eng::Canvas>();
+    c->minimumSize = {1720, 1040};
+    c->tallMinimumSize = {1000, 2000};
+    eng::Object* o = control("Panel", {200, 300}, {400, 100});
+    auto* tall = o->add_component<eng::TallLayout>();
+    tall->anchorMin = tall->anchorMax = eng::vec2(0, 1);
+    tall->pivot = eng::vec2(0, 1);
+    tall->anchoredPosition = {20, -20};
+    tall->sizeDelta = {900, 150};
+    const auto* rt = o->get_component<eng::RectTransform>();
+    struct Shape {
+        int w, h;
+        float scale;          // pixels per canvas unit
+        eng::vec2 position;   // the rectangle's anchoredPosition afterwards
+        eng::vec2 size;
+    } shapes[] = {
+        {1920, 1080, 1, {200, 300}, {400, 100}},
+        // The blend of both ratios stays below the tall minimum's 1.08 here ...
+        {1080, 2160, std::sqrt((1080.f / 1920) * (2160.f / 1080)), {20, -20}, {900, 150}},
+        // ... and here the tall minimum's height limits it.
+        {1080, 1920, 1920.f / 2000, {20, -20}, {900, 150}},
+        {1920, 1080, 1, {200, 300}, {400, 100}},
+        {1000, 1000, 1000.f / 1720, {200, 300}, {400, 100}},  // square is not tall
+    };
+    for (const Shape& sh : shapes) {
+        SCOPED_TRACE(std::to_string(sh.w) + "x" + std::to_string(sh.h));
+        engine().input().set_screen_size(sh.w, sh.h);
+        run_frames(1);
+        EXPECT_NEAR(c->scale_factor(), sh.scale, 1e-4);
+        EXPECT_EQ(rt->anchoredPosition, sh.position);
+        EXPECT_EQ(rt->sizeDelta, sh.size);
+    }
+    // Shown in a tall window, it is laid out before its first frame.
+    o->set_active(false);
+    engine().input().set_screen_size(1080, 2160);
+    o->set_active(true);
+    EXPECT_EQ(rt->sizeDelta, eng::vec2(900, 150));
 }
 
 TEST_F(UI, SliderFollowsAPointerDragAndOptionListsAndFieldsWorkByPointer) {

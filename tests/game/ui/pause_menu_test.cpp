@@ -19,6 +19,7 @@
 #include "engine/services/store.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/player/LookRotator.h"
 #include "game/settings/scenesettings.h"
@@ -706,5 +707,69 @@ TEST_F(PauseMenuLevel, AStoredDebrisBudgetThatIsNoChoiceGivesTheDefaultAndIsKept
         EXPECT_EQ(store().GetInt("DebrisBudget", -1), stored) << "stored only when chosen";
     }
 }
+
+struct PauseScreen {
+    const char* name;
+    int w, h;
+    bool tall;
+};
+void PrintTo(const PauseScreen& s, std::ostream* os) { *os << s.name; }
+
+class PauseLayout : public PauseMenuLevel, public ::testing::WithParamInterface<PauseScreen> {};
+
+// The menu uses the window it has: on a tall phone the buttons go on top and the settings'
+// columns stack, so the card fills the height instead of a strip in its middle; every control
+// stays on the card, apart from the others and big enough for a thumb.
+TEST_P(PauseLayout, TheCardFillsTheWindowAndItsControlsStayApartAndThumbSized) {
+    const PauseScreen sc = GetParam();
+    engine().input().set_screen_size(sc.w, sc.h);
+    start();
+    escape();
+    ASSERT_TRUE(open());
+    const auto rect = [&](const std::string& path) {
+        const eng::Object* o = scene().find_path("/Pause menu/Menu/Card" + path);
+        EXPECT_TRUE(o) << path;
+        return o ? o->get_component<eng::RectTransform>()->screen_rect() : eng::UIRect{};
+    };
+    const eng::UIRect card = rect("");
+    EXPECT_GE(card.min.y, 0);
+    EXPECT_LE(card.max().y, static_cast<float>(sc.h));
+    EXPECT_GE(card.size.y, 0.85f * static_cast<float>(sc.h)) << "no empty band above or below the card";
+    EXPECT_GE(card.size.x, 0.75f * static_cast<float>(sc.w));
+    const std::vector<std::string> parts = {
+        "/Game", "/Graphics", "/Help", "/Weapons", "/Maps", "/Restart", "/Store page", "/Main menu", "/Quit",
+        "/Continue", "/Pages/Game/Visual explosions", "/Pages/Game/Vignette", "/Pages/Game/Clear all",
+        "/Pages/Game/Game speed", "/Pages/Game/Language", "/Pages/Game/Effects volume", "/Pages/Game/Explosion set"};
+    std::vector<eng::UIRect> seen;
+    // About 7 mm on a phone of 400 pixels per inch.
+    const float thumb = static_cast<float>(std::min(sc.w, sc.h)) * 0.04f;
+    for (const std::string& p : parts) {
+        const eng::UIRect r = rect(p);
+        EXPECT_GE(r.min.x, card.min.x) << p;
+        EXPECT_GE(r.min.y, card.min.y) << p;
+        EXPECT_LE(r.max().x, card.max().x) << p;
+        EXPECT_LE(r.max().y, card.max().y) << p;
+        EXPECT_GE(r.size.y, thumb) << p;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            const bool apart = r.min.x >= seen[i].max().x || seen[i].min.x >= r.max().x || r.min.y >= seen[i].max().y ||
+                               seen[i].min.y >= r.max().y;
+            EXPECT_TRUE(apart) << p << " overlaps " << parts[i];
+        }
+        seen.push_back(r);
+    }
+    // The buttons sit in a row on top when tall, in a column at the left when wide.
+    EXPECT_EQ(rect("/Game").min.y == rect("/Help").min.y, sc.tall);
+    // Turning the phone back gives the wide layout again.
+    engine().input().set_screen_size(sc.h, sc.w);
+    run_frames(1);
+    EXPECT_EQ(rect("/Game").min.y == rect("/Help").min.y, !sc.tall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PauseLayout,
+                         ::testing::Values(PauseScreen{"Landscape", 1920, 1080, false},
+                                           PauseScreen{"Portrait", 1080, 2160, true},
+                                           PauseScreen{"PortraitSixteenByNine", 1080, 1920, true},
+                                           PauseScreen{"PortraitTwentyByNine", 1080, 2400, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
