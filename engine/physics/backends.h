@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
 #include "engine/core/math.h"
 #include "engine/physics/collider_shape.h"
@@ -18,6 +19,7 @@ class PhysicsWorld;
 class Rigidbody;
 struct BodyBackend;
 struct JointBackend;
+struct WeldBackend;
 
 // User pointer of every collision object we make: the components it stands for.
 struct CollisionRecord {
@@ -98,25 +100,39 @@ struct ColliderBackend {
 struct JointBackend {
     PhysicsWorld* world = nullptr;
     FixedJoint* component = nullptr;
-    std::unique_ptr<btTypedConstraint> constraint;
-    btJointFeedback feedback{};
-    btVector3 last_force{0, 0, 0};   // applied in the last step, N
-    btVector3 last_torque{0, 0, 0};  // applied in the last step about the joint's pivot, N m
+    WeldBackend* weld = nullptr;     // the constraint it shares; null while out of the world
+    btVector3 last_force{0, 0, 0};   // its share of the last step's force on its own body, N
+    btVector3 last_torque{0, 0, 0};  // its share of the last step's torque about the pivot, N m
     BodyBackend* a = nullptr;  // the joint's own body
     BodyBackend* b = nullptr;  // the connected body; null: the world
     bool dirty = true;
     bool queued = false;
     size_t slot = SIZE_MAX;  // index in the world's joint list
-    int world_index = -1;    // index in Bullet's joint list
+};
+
+// The one Bullet constraint for all joints between the same two bodies (or a body and the world).
+// Each block of a touching pair welds the other, so most pairs hold two joints; the solver then
+// works on one set of rows instead of two, while each joint keeps its own limits and breaks on
+// its share of the load. Its softness is divided by the number of joints, so the pair is as stiff
+// as that many separate welds would be.
+struct WeldBackend {
+    std::unique_ptr<btFixedConstraint> constraint;
+    btJointFeedback feedback{};
+    BodyBackend* a = nullptr;  // the first joint's own body
+    BodyBackend* b = nullptr;  // the other body; null: the world
+    btTransform relative = btTransform::getIdentity();  // a's pose in b's frame (the world's) when welded
+    std::vector<JointBackend*> joints;                  // the joints it carries, one or more
+    size_t slot = SIZE_MAX;  // index in the world's weld list
+    int world_index = -1;    // index in Bullet's constraint list
 };
 
 // Our constraints carry this user type, so a constraint made by other code in the same world
 // (a benchmark's bare Bullet joints) is never taken for one of ours.
 constexpr int kEngineJointType = 0x6a6f696e;
 
-inline JointBackend* engine_joint(btTypedConstraint* c) {
+inline WeldBackend* engine_weld(btTypedConstraint* c) {
     if (c->getUserConstraintType() != kEngineJointType) return nullptr;
-    return static_cast<JointBackend*>(c->getUserConstraintPtr());
+    return static_cast<WeldBackend*>(c->getUserConstraintPtr());
 }
 
 }  // namespace eng

@@ -6,7 +6,7 @@ namespace eng {
 
 namespace {
 
-JointBackend* joint_of(btTypedConstraint* c) { return engine_joint(c); }
+WeldBackend* weld_of(btTypedConstraint* c) { return engine_weld(c); }
 
 BodyBackend* body_of(btCollisionObject* o) {
     const auto* r = static_cast<const CollisionRecord*>(o->getUserPointer());
@@ -17,26 +17,26 @@ BodyBackend* body_of(btCollisionObject* o) {
 
 void DynamicsWorld::addConstraint(btTypedConstraint* constraint, bool disable_collisions) {
     btDiscreteDynamicsWorld::addConstraint(constraint, disable_collisions);
-    if (JointBackend* j = joint_of(constraint)) j->world_index = m_constraints.size() - 1;
+    if (WeldBackend* w = weld_of(constraint)) w->world_index = m_constraints.size() - 1;
 }
 
 void DynamicsWorld::removeConstraint(btTypedConstraint* constraint) {
-    JointBackend* j = joint_of(constraint);
-    const int i = j ? j->world_index : -1;
+    WeldBackend* w = weld_of(constraint);
+    const int i = w ? w->world_index : -1;
     if (i < 0 || i >= m_constraints.size() || m_constraints[i] != constraint) {
         btDiscreteDynamicsWorld::removeConstraint(constraint);
         // Bullet's own removal moved some entry; note everyone's place again.
         for (int k = 0; k < m_constraints.size(); ++k)
-            if (JointBackend* o = joint_of(m_constraints[k])) o->world_index = k;
+            if (WeldBackend* o = weld_of(m_constraints[k])) o->world_index = k;
         return;
     }
     const int last = m_constraints.size() - 1;
     if (i != last) {
         m_constraints[i] = m_constraints[last];
-        if (JointBackend* moved = joint_of(m_constraints[i])) moved->world_index = i;
+        if (WeldBackend* moved = weld_of(m_constraints[i])) moved->world_index = i;
     }
     m_constraints.pop_back();
-    j->world_index = -1;
+    w->world_index = -1;
     constraint->getRigidBodyA().removeConstraintRef(constraint);
     constraint->getRigidBodyB().removeConstraintRef(constraint);
 }

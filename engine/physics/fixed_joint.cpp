@@ -57,11 +57,11 @@ void FixedJoint::set_break_torque(float t) {
 }
 
 vec3 FixedJoint::current_force() const {
-    return bt_ && bt_->constraint ? to_glm(bt_->last_force) : vec3(0);
+    return bt_ && bt_->weld ? to_glm(bt_->last_force) : vec3(0);
 }
 
 vec3 FixedJoint::current_torque() const {
-    return bt_ && bt_->constraint ? to_glm(bt_->last_torque) : vec3(0);
+    return bt_ && bt_->weld ? to_glm(bt_->last_torque) : vec3(0);
 }
 
 void FixedJoint::OnEnable() {

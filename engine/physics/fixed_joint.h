@@ -18,7 +18,8 @@ struct JointBackend;
 // Welds the relative pose the two bodies have when the joint enters the world (before the next
 // step). Breaks when the force or torque the solver applied in a step exceeds its limit: the
 // component is removed and OnJointBreak(breakForce) goes to the components of its object.
-// Welded bodies do not collide with each other.
+// Joints between the same two bodies (each block of a pair welding the other) are solved as one
+// weld, and each feels an even share of its load, so a pair holds until every one of them broke.
 class FixedJoint final : public Component {
 public:
     FixedJoint();
@@ -36,7 +37,8 @@ public:
     float break_torque() const { return break_torque_; }
     void set_break_torque(float t);
 
-    // Force (N) and torque (N m) the solver applied in the last step.
+    // This joint's share of the force (N) on its body and of the torque (N m) about the weld's
+    // pivot that the solver applied in the last step.
     vec3 current_force() const;
     vec3 current_torque() const;
     // True once the joint broke (the component goes at the end of the frame).

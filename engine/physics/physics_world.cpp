@@ -30,8 +30,7 @@ PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), self(w) {
 
 PhysicsWorld::Impl::~Impl() {
     // Components normally leave before the world goes (the scene removes its objects first).
-    for (JointBackend* j : joints)
-        if (j->constraint) world.removeConstraint(j->constraint.get());
+    for (const auto& w : welds) world.removeConstraint(w->constraint.get());
     for (BodyBackend* b : bodies) world.removeRigidBody(b->body.get());
     for (ColliderBackend* c : own_objects) world.removeCollisionObject(c->object.get());
 }
@@ -71,6 +70,7 @@ int PhysicsWorld::awake_body_count() const {
 }
 
 int PhysicsWorld::joint_count() const { return static_cast<int>(impl_->joints.size()); }
+int PhysicsWorld::weld_count() const { return static_cast<int>(impl_->welds.size()); }
 ShapeCache& PhysicsWorld::shapes() { return impl_->shapes; }
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 PhysicsWorld::Impl& PhysicsWorld::impl_for_engine_() { return *impl_; }

@@ -60,6 +60,8 @@ public:
     int awake_body_count() const;
     // Joints in the Bullet world now.
     int joint_count() const;
+    // The constraints Bullet solves for them: one per pair of welded bodies (or body and world).
+    int weld_count() const;
     ShapeCache& shapes();
     // The Bullet world itself (engine code: terrain, benchmarks).
     btDiscreteDynamicsWorld& bullet();

@@ -48,6 +48,7 @@ struct PhysicsWorld::Impl {
     std::vector<btPersistentManifold*> trigger_manifolds;  // scratch: this step's trigger overlaps
     btManifoldArray trigger_scratch;
     std::vector<JointBackend*> joints;          // in the Bullet world
+    std::vector<std::unique_ptr<WeldBackend>> welds;  // their constraints, one per pair of bodies
     std::vector<Ref<Rigidbody>> dirty_bodies;
     std::vector<Ref<Collider>> dirty_colliders;
     std::vector<Ref<FixedJoint>> dirty_joints;
@@ -65,6 +66,7 @@ struct PhysicsWorld::Impl {
     std::vector<IslandCalm> islands;  // scratch, by Bullet island tag
     std::vector<BodyBackend*> moved_with_triggers;  // awake bodies with triggers to carry along
     std::vector<JointBreak> breaks;
+    std::vector<JointBackend*> overloaded;  // scratch: joints found over their limits in a step
     std::vector<JointBreak> sending_breaks;
     ContactTracker contacts;
     int64_t step = 0;
@@ -94,6 +96,9 @@ struct PhysicsWorld::Impl {
     void place_trigger(ColliderBackend& c);
     void build_joint(FixedJoint& j);
     void drop_constraint(JointBackend& j);
+    WeldBackend& weld_for(BodyBackend& a, BodyBackend* b);
+    void fit_weld(WeldBackend& w);
+    void remove_weld(WeldBackend& w);
     void check_joints();
     void find_trigger_manifolds();
     void rebuild_broadphase_when_quiet();
