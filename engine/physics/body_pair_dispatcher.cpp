@@ -14,4 +14,34 @@ bool BodyPairDispatcher::needsCollision(const btCollisionObject* a, const btColl
     return !Rigidbody::collisions_ignored(*ra->body, *rb->body);
 }
 
+btPersistentManifold* BodyPairDispatcher::getNewManifold(const btCollisionObject* a, const btCollisionObject* b) {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+    tags_.resize(static_cast<size_t>(getNumManifolds()), kNoTag);
+    tags_[static_cast<size_t>(m->m_index1a)] = kNoTag;
+    return m;
+}
+
+void BodyPairDispatcher::releaseManifold(btPersistentManifold* m) {
+    // Bullet moves its last manifold into the freed place; the tags follow.
+    const size_t at = static_cast<size_t>(m->m_index1a);
+    const size_t last = static_cast<size_t>(getNumManifolds() - 1);
+    btCollisionDispatcher::releaseManifold(m);
+    if (at < tags_.size() && last < tags_.size()) {
+        tags_[at] = tags_[last];
+        tags_.resize(last);
+    }
+}
+
+uint32_t BodyPairDispatcher::tag(const btPersistentManifold& m) const {
+    const int i = m.m_index1a;
+    if (i < 0 || static_cast<size_t>(i) >= tags_.size() || getManifoldByIndexInternal(i) != &m) return kNoTag;
+    return tags_[static_cast<size_t>(i)];
+}
+
+void BodyPairDispatcher::set_tag(const btPersistentManifold& m, uint32_t tag) {
+    const int i = m.m_index1a;
+    if (i >= 0 && static_cast<size_t>(i) < tags_.size() && getManifoldByIndexInternal(i) == &m)
+        tags_[static_cast<size_t>(i)] = tag;
+}
+
 }  // namespace eng

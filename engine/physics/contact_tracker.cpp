@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/data/type_registry.h"
 #include "engine/physics/backends.h"
+#include "engine/physics/body_pair_dispatcher.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -108,6 +109,7 @@ void ContactTracker::take(const btPersistentManifold& mf, int64_t step) {
         if (std::find(found, found + found_count, cc) == found + found_count && found_count < 4) found[found_count++] = cc;
         if (!r0->children && !r1->children) break;
     }
+    const bool single = !r0->children && !r1->children;
     for (int k = 0; k < found_count; ++k) {
         Collider* c0 = found[k].first;
         Collider* c1 = found[k].second;
@@ -118,8 +120,14 @@ void ContactTracker::take(const btPersistentManifold& mf, int64_t step) {
         Collider* ca = a_is_0 ? c0 : c1;
         Collider* cb = a_is_0 ? c1 : c0;
         const PairKey key{std::min(b0->serial, b1->serial), std::max(b0->serial, b1->serial)};
-        auto [it, fresh] = pairs_.try_emplace(key);
-        Pair& pair = it->second;
+        // A manifold of two single colliders holds one pair for its whole life.
+        uint32_t slot = single ? dispatcher_.tag(*m) : BodyPairDispatcher::kNoTag;
+        bool fresh = false;
+        if (slot >= pairs_.size() || !pairs_[slot].live || !(pairs_[slot].key == key)) {
+            slot = pair_for(key, fresh);
+            if (single) dispatcher_.set_tag(*m, slot);
+        }
+        Pair& pair = pairs_[slot];
         if (fresh) {
             pair.a = Ref<Collider>(ca);
             pair.b = Ref<Collider>(cb);
@@ -128,7 +136,7 @@ void ContactTracker::take(const btPersistentManifold& mf, int64_t step) {
         if (pair.seen != step) {
             pair.seen = step;
             pair.event = -1;
-            awake_next_.push_back(key);
+            awake_next_.push_back(slot);
             const Phase phase = fresh ? Phase::Enter : Phase::Stay;
             const uint32_t bit = callback_bit(trigger, static_cast<int>(phase));
             if (wants(ca, bit) || wants(cb, bit)) {
@@ -155,12 +163,11 @@ void ContactTracker::gather(const std::vector<btPersistentManifold*>& solved,
     for (const btPersistentManifold* m : solved) take(*m, step);
     for (const btPersistentManifold* m : triggers) take(*m, step);
     // Pairs met last step but not now: parted, asleep, or one collider left the world.
-    for (const PairKey& key : awake_) {
-        auto it = pairs_.find(key);
-        if (it == pairs_.end() || it->second.seen == step) continue;
-        Pair& p = it->second;
-        const bool a_ok = same_collider(p.a, key.a);
-        const bool b_ok = same_collider(p.b, key.b);
+    for (const uint32_t slot : awake_) {
+        Pair& p = pairs_[slot];
+        if (!p.live || p.seen == step) continue;
+        const bool a_ok = same_collider(p.a, p.key.a);
+        const bool b_ok = same_collider(p.b, p.key.b);
         if (a_ok && b_ok && !p.trigger && !awake_object(p.a.get()) && !awake_object(p.b.get())) continue;
         const uint32_t exit_bit = callback_bit(p.trigger, static_cast<int>(Phase::Exit));
         if (a_ok && b_ok && (wants(p.a.get(), exit_bit) || wants(p.b.get(), exit_bit))) {
@@ -171,7 +178,7 @@ void ContactTracker::gather(const std::vector<btPersistentManifold*>& solved,
             e.b = p.b;
             events_.push_back(std::move(e));
         }
-        pairs_.erase(it);
+        forget(slot);
     }
     awake_.swap(awake_next_);
     // Now and then, forget sleeping pairs whose colliders have gone.
@@ -182,9 +189,36 @@ void ContactTracker::gather(const std::vector<btPersistentManifold*>& solved,
 }
 
 void ContactTracker::sweep_dead() {
-    std::erase_if(pairs_, [](const auto& kv) {
-        return !same_collider(kv.second.a, kv.first.a) || !same_collider(kv.second.b, kv.first.b);
-    });
+    for (uint32_t slot = 0; slot < pairs_.size(); ++slot) {
+        const Pair& p = pairs_[slot];
+        if (p.live && (!same_collider(p.a, p.key.a) || !same_collider(p.b, p.key.b))) forget(slot);
+    }
+}
+
+uint32_t ContactTracker::pair_for(const PairKey& key, bool& fresh) {
+    auto [it, added] = index_.try_emplace(key, 0);
+    fresh = added;
+    if (!added) return it->second;
+    uint32_t slot;
+    if (free_.empty()) {
+        slot = static_cast<uint32_t>(pairs_.size());
+        pairs_.emplace_back();
+    } else {
+        slot = free_.back();
+        free_.pop_back();
+    }
+    pairs_[slot] = Pair{};
+    pairs_[slot].key = key;
+    pairs_[slot].live = true;
+    it->second = slot;
+    return slot;
+}
+
+void ContactTracker::forget(uint32_t slot) {
+    Pair& p = pairs_[slot];
+    index_.erase(p.key);
+    p = Pair{};
+    free_.push_back(slot);
 }
 
 void ContactTracker::send(const Event& e, bool to_a) {

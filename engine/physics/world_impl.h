@@ -68,7 +68,7 @@ struct PhysicsWorld::Impl {
     std::vector<JointBreak> breaks;
     std::vector<JointBackend*> overloaded;  // scratch: joints found over their limits in a step
     std::vector<JointBreak> sending_breaks;
-    ContactTracker contacts;
+    ContactTracker contacts{dispatcher};
     int64_t step = 0;
     int64_t synced_frame = -1;
     int64_t synced_step = -1;
