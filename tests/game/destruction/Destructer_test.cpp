@@ -1,6 +1,7 @@
 // Blocks: set-up, the joining phase and its partner rules, collision damage, and breaking
 // into fragment sets, on real Bullet contacts.
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,11 +12,13 @@
 #include "engine/data/value_io.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/destruction/DebrieSet.h"
 #include "game/destruction/Destructer.h"
+#include "shared/welded_tower.h"
 #include "tests/game/destruction/destruction_fixture.h"
 #include "tests/support/log_recorder.h"
 
@@ -162,6 +165,40 @@ TEST_F(Block, PartnerRulesDecideEachSideOfATouchingPair) {
         for (eng::FixedJoint* j : joints_of(a))
             EXPECT_EQ(j->connected_body().get(), b->get_component<eng::Rigidbody>());
     }
+}
+
+// Both blocks of a touching pair weld each other; the solver gets one weld per pair. A block that
+// breaks takes its pairs' welds along.
+TEST_F(Block, AWeldedTowerIsSolvedAsOneWeldPerTouchingPair) {
+    ground();
+    eng::Object* tower = shared::welded_tower(engine(), 3, 3, 3);
+    run_game_seconds(0.5);
+    auto pairs = [&] {
+        std::set<std::pair<const eng::Rigidbody*, const eng::Rigidbody*>> out;
+        for (eng::Transform* t : tower->transform().children())
+            for (eng::FixedJoint* j : joints_of(t->object()))
+                if (!j->broken())
+                    out.insert(std::minmax(t->object()->get_component<eng::Rigidbody>(), j->connected_body().get()));
+        return out.size();
+    };
+    eng::PhysicsWorld& world = eng::PhysicsWorld::of(scene());
+    // 54 touching pairs inside a 3 x 3 x 3 block, each welded from both sides.
+    EXPECT_GE(joint_count(), 2 * 54);
+    EXPECT_EQ(world.joint_count(), joint_count());
+    EXPECT_EQ(world.weld_count(), static_cast<int>(pairs()));
+    EXPECT_LT(world.weld_count(), joint_count());
+    // The centre block goes: its six pairs (and their twelve joints) with it.
+    eng::Object* centre = tower->transform().child(13)->object();
+    ASSERT_NEAR(glm::length(centre->transform().position() - eng::vec3(0, 1.5f, 0)), 0, 0.01f);
+    const int welds = world.weld_count(), joints = world.joint_count();
+    centre->get_component<Destructer>()->Dead(false);
+    run_frames(1);
+    EXPECT_EQ(world.weld_count(), welds - 6);
+    EXPECT_EQ(world.joint_count(), joints - 12);
+    // Its fragments push the walls of the hole about; whatever gives way, the welds follow the joints.
+    run_game_seconds(1);
+    EXPECT_EQ(world.joint_count(), joint_count());
+    EXPECT_EQ(world.weld_count(), static_cast<int>(pairs()));
 }
 
 TEST_F(Block, JointStrengthsOfAStonePairAreIndependentAndInRange) {
