@@ -199,7 +199,7 @@ void Destructer::fall_apart() {
     // the next step's contacts would weld them to each other.
     if (blasted_)
         for (DebrieSet* piece : pieces_)
-            if (glm::length(piece->transform().position() - blast_centre_) <= blast_radius_) piece->cancolid = false;
+            if (glm::length(piece->transform().position() - blast_centre_) <= blast_radius_) piece->stop_joining();
 }
 
 const FragmentTemplate* Destructer::draw_set(int record) const {
