@@ -15,6 +15,10 @@
 // against 180 idle frames of the house: the worst frame, the total and the peak memory (each run
 // in a child process of its own, so the peak is the run's).
 //
+// stadium5: the same for the largest shipped map (the Stadium, about 2,400 blocks) on the house
+// level's ground in place of the house, settled for two seconds, and one explosion that reaches
+// every block.
+//
 // ruin: the house at detail 0 under four charges; how long after the last one until no body is
 // awake, and the lowest body at the end.
 #include <benchmark/benchmark.h>
@@ -763,12 +767,24 @@ struct House5 {
 };
 std::vector<House5> g_house5;
 
-House5 house5_run(bool blast) {
+// The largest shipped map, on the house level's ground in place of the house.
+constexpr const char* kStadium = "gen/maps/landmarks_stadium.json";
+
+House5 house5_run(bool blast, bool stadium = false) {
     auto engine = house_level(5);
-    for (int i = 0; i < 30; ++i) engine->run_frame(kHouseFrame);
+    if (stadium) {
+        eng::Scene& s = engine->scene();
+        s.destroy(s.find_path("/House"));
+        s.instantiate(*engine->templates().get(kStadium));
+    }
+    for (int i = 0; i < (stadium ? 120 : 30); ++i) engine->run_frame(kHouseFrame);
     House5 h;
-    // At its middle, reaching every block within a few frames.
-    if (blast) boom(*engine, eng::vec3(0, 3, 0), 300, 9);
+    // At its middle, reaching every block within a few frames (the Stadium's stands ring a field
+    // of about 50 x 34 m).
+    if (blast) {
+        if (stadium) boom(*engine, eng::vec3(0, 3, 0), 300, 45);
+        else boom(*engine, eng::vec3(0, 3, 0), 300, 9);
+    }
     std::vector<double> frames;
     for (int i = 0; i < 180; ++i) {
         const double t0 = cpu_ms();
@@ -803,6 +819,26 @@ void BM_House5(benchmark::State& state) {
     state.counters["ratio"] = last.blast180_ms / last.idle180_ms;
 }
 BENCHMARK(BM_House5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<House5> g_stadium5;
+
+void BM_Stadium5(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::optional<House5> idle = in_child<House5>([] { return house5_run(false, true); });
+        std::optional<House5> blast = in_child<House5>([] { return house5_run(true, true); });
+        if (!idle || !blast) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        blast->idle180_ms = idle->idle180_ms;
+        g_stadium5.push_back(*blast);
+    }
+    const House5& last = g_stadium5.back();
+    state.counters["worst_ms"] = last.worst_ms;
+    state.counters["peak_mb"] = last.peak_mb;
+    state.counters["ratio"] = last.blast180_ms / last.idle180_ms;
+}
+BENCHMARK(BM_Stadium5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- the ruin ----
 
@@ -903,11 +939,12 @@ int main(int argc, char** argv) {
         std::printf("  worst frame after / median frame: median %.1fx, worst %.1fx (goal <= 3)\n", median_of(worst),
                     *std::max_element(worst.begin(), worst.end()));
     }
-    if (!g_house5.empty()) {
-        const House5& h = g_house5.back();
-        std::printf("house at detail 5: %d fragments at most, %d awake at the end; worst frame %.1f ms (goal <= 100), "
+    for (auto [name, runs] : {std::pair{"house", &g_house5}, std::pair{"Stadium", &g_stadium5}}) {
+        if (runs->empty()) continue;
+        const House5& h = runs->back();
+        std::printf("%s at detail 5: %d fragments at most, %d awake at the end; worst frame %.1f ms (goal <= 100), "
                     "median %.1f, p99 %.1f; peak %.0f MB (goal < 600)\n",
-                    h.fragments, h.awake_end, h.worst_ms, h.median_ms, h.p99_ms, h.peak_mb);
+                    name, h.fragments, h.awake_end, h.worst_ms, h.median_ms, h.p99_ms, h.peak_mb);
         std::printf("  180 frames %.0f ms against %.0f ms idle: %.1fx (goal <= 6)\n", h.blast180_ms, h.idle180_ms,
                     h.blast180_ms / h.idle180_ms);
     }

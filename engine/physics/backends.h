@@ -75,6 +75,7 @@ struct BodyBackend {
     bool queued = false;       // in the world's dirty list
     bool poisoned = false;     // pose or velocity non-finite or beyond the limit; kept out of the world
     bool has_shape = false;    // a shape with at least one collider
+    bool fine_debris = false;  // filed in the broadphase as fine debris
     size_t slot = SIZE_MAX;    // index in the world's body list
     int world_index = -1;      // index in Bullet's list of moving bodies
 };

@@ -118,8 +118,9 @@ void PhysicsWorld::body_settings_changed(Rigidbody& r) {
     BodyBackend* b = r.backend_();
     if (!b) return;
     const bool was_dynamic = b->record.dynamic;
-    if (was_dynamic != !r.is_kinematic()) {
-        // Kinematic and dynamic bodies differ in shape (triangle meshes) and filter groups.
+    if (was_dynamic != !r.is_kinematic() || b->fine_debris != r.fine_debris()) {
+        // Kinematic and dynamic bodies differ in shape (triangle meshes) and filter groups; fine
+        // debris in its filter group.
         b->shape_dirty = true;
         impl_->queue(r);
         return;
@@ -174,8 +175,13 @@ void PhysicsWorld::Impl::add_body_to_world(BodyBackend& b) {
         return;
     }
     const bool dynamic = b.record.dynamic;
-    const int group = dynamic ? kGroupDynamic : kGroupKinematic;
-    const int mask = dynamic ? kGroupAll : (kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger);
+    b.fine_debris = dynamic && b.component->fine_debris();
+    int group = dynamic ? kGroupDynamic : kGroupKinematic;
+    int mask = dynamic ? kGroupAll : (kGroupMoving | kGroupStaticTrigger | kGroupBodyTrigger);
+    if (b.fine_debris) {
+        group = kGroupFineDebris;
+        mask = kGroupAll & ~kGroupFineDebris;
+    }
     world.addRigidBody(b.body.get(), group, mask);
     ++added_since_rebuild;
     b.in_world = true;

@@ -137,12 +137,12 @@ void PhysicsWorld::Impl::resolve_collider(Collider& c) {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o.setActivationState(ISLAND_SLEEPING);
         group = kGroupStatic;
-        mask = kGroupDynamic | kGroupBodyTrigger;
+        mask = kGroupMoving | kGroupBodyTrigger;
     } else if (!owner) {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o.setActivationState(DISABLE_DEACTIVATION);
         group = kGroupStaticTrigger;
-        mask = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+        mask = kGroupMoving | kGroupKinematic | kGroupBodyTrigger;
     } else {
         o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o.setActivationState(DISABLE_DEACTIVATION);

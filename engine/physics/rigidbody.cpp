@@ -38,6 +38,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       use_gravity_(other.use_gravity_),
       kinematic_(other.kinematic_),
       detection_(other.detection_),
+      fine_debris_(other.fine_debris_),
       velocity_(other.velocity()),
       angular_velocity_(other.angular_velocity()) {}
 
@@ -137,6 +138,12 @@ void Rigidbody::set_collision_detection(CollisionDetection c) {
     RUBBLE_WARN_RETURN_IF(c != CollisionDetection::Discrete && c != CollisionDetection::ContinuousSpeculative,
                           "Rigidbody collisionDetection must be 0 (discrete) or 1 (continuous speculative), ignored");
     detection_ = c;
+    if (bt_) bt_->world->body_settings_changed(*this);
+}
+
+void Rigidbody::set_fine_debris(bool fine) {
+    if (fine == fine_debris_) return;
+    fine_debris_ = fine;
     if (bt_) bt_->world->body_settings_changed(*this);
 }
 

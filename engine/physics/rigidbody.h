@@ -54,6 +54,11 @@ public:
     void set_is_kinematic(bool k);
     CollisionDetection collision_detection() const { return detection_; }
     void set_collision_detection(CollisionDetection c);
+    // Fine debris (the smallest fragments) never collides with other fine debris, only with
+    // everything else: those pairs were most of a big collapse's cost, and a small piece sunk in
+    // another is hard to see among hundreds.
+    bool fine_debris() const { return fine_debris_; }
+    void set_fine_debris(bool fine);
 
     // Centre-of-mass velocity, m/s, world axes.
     vec3 velocity() const;
@@ -113,6 +118,7 @@ private:
     bool use_gravity_ = true;
     bool kinematic_ = false;
     CollisionDetection detection_ = CollisionDetection::Discrete;
+    bool fine_debris_ = false;
     vec3 velocity_{0};          // kept while out of the world
     vec3 angular_velocity_{0};  // kept while out of the world
     bool counted_ = false;

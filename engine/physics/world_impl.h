@@ -143,7 +143,9 @@ enum FilterGroup : int {
     kGroupStatic = 1 << 2,
     kGroupStaticTrigger = 1 << 3,
     kGroupBodyTrigger = 1 << 4,
-    kGroupAll = 0x1f,
+    kGroupFineDebris = 1 << 5,  // dynamic bodies that skip each other (Rigidbody::fine_debris)
+    kGroupAll = 0x3f,
+    kGroupMoving = kGroupDynamic | kGroupFineDebris,
 };
 
 }  // namespace eng

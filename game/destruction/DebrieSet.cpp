@@ -1,5 +1,6 @@
 #include "game/destruction/DebrieSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -8,6 +9,7 @@
 #include "engine/data/type_registry.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
 #include "game/destruction/ImpactSounds.h"
@@ -16,6 +18,19 @@
 #include "game/settings/scenesettings.h"
 
 namespace game {
+
+namespace {
+
+// Largest extent of the piece's own mesh collider (m), or 0 when it has none.
+float piece_size(const eng::Object& o) {
+    const auto* collider = o.get_component<eng::MeshCollider>();
+    if (!collider || !collider->shared_mesh()) return 0;
+    const eng::Mesh& mesh = *collider->shared_mesh();
+    const eng::vec3 e = (mesh.bounds_max - mesh.bounds_min) * glm::abs(o.transform().lossy_scale());
+    return std::max({e.x, e.y, e.z});
+}
+
+}  // namespace
 
 void DebrieSet::describe(eng::Describe<DebrieSet>& d) {
     RUBBLE_FIELD(d, rand);
@@ -36,6 +51,9 @@ void DebrieSet::Awake() {
     if (!body) body = object()->add_component<eng::Rigidbody>();
     mlt = mass_for(scenesettings::type);
     body->set_mass(mlt);
+    const float size = piece_size(*object());
+    small_ = size > 0 && size < kFineDebrisSize;
+    body->set_fine_debris(small_ && !cancolid);
     if (joinType == kStone) cf = scenesettings::StoneHoldForce;
     else if (joinType == kJoinsAny) cf = scenesettings::AllHoldForce;
     else if (joinType == kWood) cf = scenesettings::WoodHoldForce;
@@ -62,7 +80,13 @@ void DebrieSet::Start() {
     if (cancolid) Invoke("DisColid", 0.2f * eng::time().scale());
 }
 
-void DebrieSet::DisColid() { cancolid = false; }
+void DebrieSet::DisColid() { stop_joining(); }
+
+void DebrieSet::stop_joining() {
+    cancolid = false;
+    if (small_)
+        if (auto* body = get_component<eng::Rigidbody>()) body->set_fine_debris(true);
+}
 
 void DebrieSet::OnCollisionExit(const eng::Collision&) {
     if (cancolid) Invoke("DisColid", 0.1f * eng::time().scale());

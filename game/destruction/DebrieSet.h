@@ -23,6 +23,8 @@ public:
 
     // Replaces the fragment by a small dust puff.
     void Dimolished();
+    // Ends the joining phase now (a blast reached the piece); a small piece becomes fine debris.
+    void stop_joining();
 
     // Read-only views for tests and dumps.
     float mass_factor() const { return mlt; }
@@ -30,6 +32,11 @@ public:
 
     // Fragment mass at a detail level: sqrt(1 / ((type + 1) * 2)); level -1 weighs as level 0.
     static float mass_for(int type);
+
+    // Pieces whose collider is smaller than this (m, largest extent) are fine debris
+    // (eng::Rigidbody::fine_debris) once they stop joining: most detail-5 pieces of a cube, none
+    // of a coarse set. While joining they touch, and weld to, each other as before.
+    static constexpr float kFineDebrisSize = 0.55f;
 
     static void describe(eng::Describe<DebrieSet>& d);
 
@@ -41,6 +48,7 @@ private:
 
     float mlt = 1;   // mass, also a factor of joint strength
     float cf = 1;    // hold factor of joint strength
+    bool small_ = false;  // under kFineDebrisSize
 };
 
 }  // namespace game

@@ -131,7 +131,15 @@ void Destructer::Dead(bool /*force*/) {
     dest = true;
     pieces_.clear();
     if (!break_has_room(scene(), expected_pieces())) {
-        queue_break(scene(), *this, blasted_ ? glm::length(transform().position() - blast_centre_) : 0.f);
+        // Past the budget even with the waiting blocks' coarsest pieces, this block turns to dust
+        // whenever its turn comes: now, so that it leaves the world, and the solver, at once (a
+        // blast through a big map kept its whole welded remainder awake for frames).
+        const int fewest = coarsest_pieces();
+        if (scene().count_with_tag("Debries") + waiting_pieces(scene()) + fewest > scenesettings::debris_budget) {
+            fall_apart(true);
+            return;
+        }
+        queue_break(scene(), *this, blasted_ ? glm::length(transform().position() - blast_centre_) : 0.f, fewest);
         return;
     }
     fall_apart();
@@ -157,7 +165,13 @@ int Destructer::expected_pieces() const {
     return root ? static_cast<int>(root->transform().children().size()) : 0;
 }
 
-void Destructer::fall_apart() {
+int Destructer::coarsest_pieces() const {
+    if (debs.empty() || debs.front().debries.empty()) return 0;
+    const eng::Object* root = debs.front().debries.front().root.get();
+    return root ? static_cast<int>(root->transform().children().size()) : 0;
+}
+
+void Destructer::fall_apart(bool dust_only) {
     scene().destroy(object());
     ImpactSounds::broke(*object(), joinType);
     const int record = chosen_record();
@@ -184,10 +198,10 @@ void Destructer::fall_apart() {
     const auto size_of = [](const eng::Object& set) { return static_cast<int>(set.transform().children().size()); };
     const int live = scene().count_with_tag("Debries");
     const int budget = scenesettings::debris_budget;
-    if (live + size_of(*root) > budget / 2) {
+    if (dust_only || live + size_of(*root) > budget / 2) {
         const FragmentTemplate* coarse = record > 0 ? draw_set(0) : nullptr;
         eng::Object* coarse_root = coarse ? coarse->root.get() : root;
-        if (!coarse_root || live + size_of(*coarse_root) > budget) {
+        if (dust_only || !coarse_root || live + size_of(*coarse_root) > budget) {
             turn_to_dust();
             return;
         }
@@ -199,7 +213,7 @@ void Destructer::fall_apart() {
     // the next step's contacts would weld them to each other.
     if (blasted_)
         for (DebrieSet* piece : pieces_)
-            if (glm::length(piece->transform().position() - blast_centre_) <= blast_radius_) piece->cancolid = false;
+            if (glm::length(piece->transform().position() - blast_centre_) <= blast_radius_) piece->stop_joining();
 }
 
 const FragmentTemplate* Destructer::draw_set(int record) const {

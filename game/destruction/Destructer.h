@@ -61,10 +61,12 @@ private:
     const FragmentTemplate* draw_set(int record) const;
     void turn_to_dust();
 
-    // Dead's work once the block's turn has come.
-    void fall_apart();
+    // Dead's work once the block's turn has come; `dust_only`: past the debris budget already.
+    void fall_apart(bool dust_only = false);
     // Fragments in the set a break would most likely use, to weigh it against the frame's share.
     int expected_pieces() const;
+    // Fragments of the coarsest set (record 0), 0 when there is none.
+    int coarsest_pieces() const;
 
     bool dest = false;           // destroyed already
     bool blasted_ = false;       // broken by a blast: its pieces within it stop joining

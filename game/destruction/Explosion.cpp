@@ -120,7 +120,7 @@ void Explosion::hit_fragment(eng::Object& o, float force) {
             }
             piece->rand = killchance;
         }
-        piece->cancolid = false;
+        piece->stop_joining();
     }
     auto* body = o.get_component<eng::Rigidbody>();
     if (!body) {

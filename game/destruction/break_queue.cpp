@@ -18,10 +18,12 @@ public:
         eng::Ref<Destructer> block;
         float distance;
         int order;  // arrival, so that equal distances keep it
+        int fewest;  // pieces of its coarsest set
     };
     std::vector<Waiting> waiting;
     int made = 0;  // pieces made this frame
     int arrivals = 0;
+    int promised = 0;  // the waiting blocks' `fewest`, summed
 
     void early_frame() override { made = 0; }
 
@@ -35,6 +37,7 @@ public:
         // A frame that made nothing yet always breaks one block, however big.
         size_t next = 0;
         while (next < waiting.size() && made < kPiecesPerFrame) {
+            promised -= waiting[next].fewest;
             Destructer* block = waiting[next++].block.get();
             if (block && !block->object()->destroy_pending()) block->break_waiting();
         }
@@ -56,9 +59,15 @@ bool break_has_room(eng::Scene& scene, int pieces) {
 
 void count_pieces(eng::Scene& scene, int pieces) { queue_of(scene).made += pieces; }
 
-void queue_break(eng::Scene& scene, Destructer& block, float distance) {
+void queue_break(eng::Scene& scene, Destructer& block, float distance, int fewest_pieces) {
     BreakQueue& q = queue_of(scene);
-    q.waiting.push_back({eng::Ref<Destructer>(&block), distance, q.arrivals++});
+    q.waiting.push_back({eng::Ref<Destructer>(&block), distance, q.arrivals++, fewest_pieces});
+    q.promised += fewest_pieces;
+}
+
+int waiting_pieces(const eng::Scene& scene) {
+    const auto* q = scene.system<BreakQueue>();
+    return q ? q->promised : 0;
 }
 
 int waiting_breaks(const eng::Scene& scene) {

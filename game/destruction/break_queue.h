@@ -19,9 +19,12 @@ constexpr int kPiecesPerFrame = 300;
 bool break_has_room(eng::Scene& scene, int pieces);
 // Counts fragments made this frame.
 void count_pieces(eng::Scene& scene, int pieces);
-// `block` breaks in a later frame (Destructer::break_waiting), in the order of `distance`.
-void queue_break(eng::Scene& scene, Destructer& block, float distance);
+// `block` breaks in a later frame (Destructer::break_waiting), in the order of `distance`; it
+// will make at least `fewest_pieces` fragments (its coarsest set) unless it turns to dust.
+void queue_break(eng::Scene& scene, Destructer& block, float distance, int fewest_pieces);
 // Blocks waiting to break (for tests and benchmarks).
 int waiting_breaks(const eng::Scene& scene);
+// Fragments the waiting blocks will make at least (their coarsest sets).
+int waiting_pieces(const eng::Scene& scene);
 
 }  // namespace game

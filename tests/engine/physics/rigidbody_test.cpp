@@ -263,6 +263,39 @@ TEST_F(RigidbodyTest, BodiesToldToIgnoreEachOtherPassThroughUntilTheTimeRunsOut)
     }
 }
 
+TEST_F(RigidbodyTest, FineDebrisPassesThroughFineDebrisOnly) {
+    struct Case {
+        bool still_fine, mover_fine;
+        bool marked_in_world;  // the mover is marked after it joined the world
+        bool meet;
+    };
+    for (const Case& c : {Case{true, true, false, false}, Case{true, true, true, false}, Case{true, false, false, true},
+                          Case{false, true, false, true}, Case{false, false, false, true}}) {
+        new_scene();
+        Rigidbody* still = floating(vec3(0));
+        Rigidbody* mover = floating(vec3(-2, 0, 0));
+        still->set_fine_debris(c.still_fine);
+        if (!c.marked_in_world) mover->set_fine_debris(c.mover_fine);
+        run_physics_steps(1);
+        if (c.marked_in_world) mover->set_fine_debris(c.mover_fine);
+        auto* log = still->object()->add_component<test::PhysicsLog>();
+        mover->set_velocity(vec3(10, 0, 0));
+        run_game_seconds(0.4);
+        EXPECT_EQ(log->count("enter") > 0, c.meet) << c.still_fine << c.mover_fine << c.marked_in_world;
+        EXPECT_EQ(mover->object()->transform().position().x > 1.5f, !c.meet);
+    }
+}
+
+TEST_F(RigidbodyTest, FineDebrisLandsOnTheGround) {
+    eng::Object* ground = scene().create_object("Ground");
+    ground->transform().set_position(vec3(0, -0.5f, 0));
+    ground->add_component<eng::BoxCollider>()->set_size(vec3(10, 1, 10));
+    Rigidbody* piece = test::make_box(scene(), vec3(0, 1, 0), vec3(0.3f), 0.3f)->get_component<Rigidbody>();
+    piece->set_fine_debris(true);
+    run_game_seconds(1.5);
+    EXPECT_NEAR(piece->object()->transform().position().y, 0.15f, 0.02f);
+}
+
 TEST_F(RigidbodyTest, LiveCountFollowsCreationAndRemoval) {
     const int before = Rigidbody::live_count();
     eng::Object* a = test::make_box(scene(), vec3(0), vec3(1), 1);

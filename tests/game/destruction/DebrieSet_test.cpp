@@ -242,3 +242,37 @@ TEST_F(Fragment, DebriesSwapsItsObjectForTheTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shipped cubes broken at the finest and the coarsest level: once joining ends the small pieces
+// skip each other, pieces of a coarse set collide with everything.
+TEST_F(Fragment, SmallShippedPiecesAreFineDebris) {
+    struct Case {
+        int type;
+        bool fine;  // every piece at that level
+    };
+    for (const Case& c : {Case{5, true}, Case{0, false}}) {
+        new_scene();
+        settings();
+        scenesettings::type = c.type;
+        eng::Object* cube = engine().templates().get("templates/blocks/stone_cube.json");
+        eng::Object* block = scene().instantiate(*cube, eng::vec3(0, 5, 0), eng::quat(1, 0, 0, 0));
+        run_frames(1);
+        block->get_component<game::Destructer>()->Dead(false);
+        const std::vector<eng::Object*> pieces = live_fragments();
+        ASSERT_FALSE(pieces.empty());
+        const auto fine = [&] {
+            int n = 0;
+            for (eng::Object* p : pieces) n += p->get_component<eng::Rigidbody>()->fine_debris();
+            return n;
+        };
+        // While they join they touch, and may weld to, each other.
+        EXPECT_EQ(fine(), 0);
+        run_game_seconds(1);
+        if (c.fine) EXPECT_GE(fine(), static_cast<int>(pieces.size()) * 3 / 4) << "of " << pieces.size();
+        else EXPECT_EQ(fine(), 0);
+    }
+}
+
+}  // namespace

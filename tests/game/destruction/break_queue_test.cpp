@@ -88,6 +88,26 @@ TEST_F(BreakQueue, AWaitingBlockRemovedBeforeItsTurnMakesNoPieces) {
     EXPECT_EQ(game::waiting_breaks(scene()), 0);
 }
 
+TEST_F(BreakQueue, BlocksPastTheBudgetWithTheWaitingOnesTurnToDustAtOnce) {
+    const auto blocks = row(8);
+    scenesettings::SS->dust = {nullptr, engine().templates().create("Dust"), nullptr};
+    // Three blocks fill the frame; two more fit the budget with them and wait; the rest could
+    // only ever be dust.
+    scenesettings::debris_budget = 5 * kPieces;
+    blast();
+    EXPECT_EQ(live_fragments().size(), static_cast<size_t>(3 * kPieces));
+    EXPECT_EQ(game::waiting_breaks(scene()), 2);
+    EXPECT_EQ(game::waiting_pieces(scene()), 2 * kPieces);
+    EXPECT_EQ(whole(blocks), 2);
+    int puffs = 0;
+    for (eng::Object* o : scene().objects()) puffs += o->name() == "Dust";
+    EXPECT_EQ(puffs, 3);
+    run_frames(1);
+    EXPECT_EQ(live_fragments().size(), static_cast<size_t>(5 * kPieces));
+    EXPECT_EQ(whole(blocks), 0);
+    EXPECT_EQ(game::waiting_pieces(scene()), 0);
+}
+
 TEST_F(BreakQueue, OneBreakBiggerThanTheShareIsMadeAtOnce) {
     settings(true, false);
     scenesettings::debris_budget = 100000;
