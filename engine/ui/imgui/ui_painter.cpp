@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
 
 namespace eng {
@@ -52,13 +53,23 @@ std::vector<TextLine> layout_text(const ImFont& font, float px, const std::strin
 }
 
 void UiPainter::prepare(const UiDrawList& list) {
-    for (const UiDrawCmd& c : list.cmds)
-        if (c.kind == UiDrawKind::Text) fonts_.request(c.style, c.font_px, c.text);
+    text_px_.assign(list.cmds.size(), 0.f);
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        const UiDrawCmd& c = list.cmds[i];
+        if (c.kind != UiDrawKind::Text) continue;
+        float px = c.font_px;
+        // Before the first atlas there is nothing to measure with: the full size, fitted next frame.
+        if (c.min_font_px > 0)
+            if (const ImFont* f = fonts_.font(c.style, c.font_px)) px = fitted_font_px(*f, c);
+        text_px_[i] = px;
+        fonts_.request(c.style, px, c.text);
+    }
 }
 
 void UiPainter::paint(const UiDrawList& list, ImDrawList& dl) {
     height_ = list.screen.y;
-    for (const UiDrawCmd& c : list.cmds) {
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        const UiDrawCmd& c = list.cmds[i];
         const bool clipped = c.clip.size.x > 0 && c.clip.size.y > 0;
         if (clipped) {
             const ImVec2 a = to_imgui(vec2(c.clip.min.x, c.clip.max().y)), b = to_imgui(vec2(c.clip.max().x, c.clip.min.y));
@@ -67,7 +78,7 @@ void UiPainter::paint(const UiDrawList& list, ImDrawList& dl) {
         switch (c.kind) {
         case UiDrawKind::Rect:
         case UiDrawKind::Texture: shape(c, dl); break;
-        case UiDrawKind::Text: text(c, dl); break;
+        case UiDrawKind::Text: text(c, text_px_.size() == list.cmds.size() ? text_px_[i] : c.font_px, dl); break;
         case UiDrawKind::Icon: icon(c, dl); break;
         }
         if (clipped) dl.PopClipRect();
@@ -101,8 +112,8 @@ void UiPainter::shape(const UiDrawCmd& c, ImDrawList& dl) {
     else dl.AddRectFilled(a, b, col, r);
 }
 
-void UiPainter::text(const UiDrawCmd& c, ImDrawList& dl) {
-    ImFont* font = fonts_.font(c.style, c.font_px);
+void UiPainter::text(const UiDrawCmd& c, float size, ImDrawList& dl) {
+    ImFont* font = fonts_.font(c.style, size);
     if (!font) return;
     // Drawn at the size the font was baked at, on whole pixels.
     const float px = font->FontSize;

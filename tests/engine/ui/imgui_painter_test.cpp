@@ -1,8 +1,11 @@
 // Drawing the UI with ImGui, without a window: fonts for every language, exact sizes, text layout.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 
+#include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
 #include "engine/ui/imgui/ui_painter.h"
 #include "engine/ui/ui_draw.h"
@@ -121,6 +124,69 @@ TEST_F(Painter, MalformedTextDrawsWithoutBreaking) {
     painter.paint(list, *ImGui::GetBackgroundDrawList());
     ImGui::Render();
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 100);
+}
+
+TEST_F(Painter, FittingTellsLinesPastTheBoxAndWordsCutInTwo) {
+    fonts.request(eng::FontStyle::Normal, 20, "Clear half the debris Geländeverformung 摧毁塔楼摧毁塔楼");
+    fonts.rebuild(atlas());
+    const ImFont& f = *fonts.font(eng::FontStyle::Normal, 20);
+    const float one_line = eng::layout_text(f, 20, "Clear half the debris", 0)[0].width;
+    const struct {
+        const char* what;
+        const char* text;
+        eng::vec2 box;
+        bool wrap, fits;
+    } cases[] = {
+        {"one line with room", "Clear half the debris", {one_line + 1, 24}, false, true},
+        {"one line past the width", "Clear half the debris", {one_line - 4, 24}, false, false},
+        {"wrapped onto lines that fit", "Clear half the debris", {one_line * 0.6f, 44}, true, true},
+        {"wrapped past the height", "Clear half the debris", {one_line * 0.6f, 24}, true, false},
+        {"a word cut in two", "Geländeverformung", {60, 200}, true, false},
+        {"CJK breaks anywhere", "摧毁塔楼摧毁塔楼", {90, 200}, true, true},
+        {"a line break of its own", "Clear\nhalf", {200, 44}, false, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::text_fits(f, 20, c.text, c.box, c.wrap), c.fits) << c.what;
+}
+
+TEST_F(Painter, AShrinkingTextTakesTheLargestSizeThatFitsAndNoLess) {
+    fonts.request(eng::FontStyle::Normal, 30, "Retirer la moitié des débris");
+    fonts.rebuild(atlas());
+    const ImFont& f = *fonts.font(eng::FontStyle::Normal, 30);
+    eng::UiDrawCmd c;
+    c.kind = eng::UiDrawKind::Text;
+    c.text = "Retirer la moitié des débris";
+    c.font_px = 30;
+    c.wrap = false;
+    c.rect.size = eng::vec2(eng::layout_text(f, 30, c.text, 0)[0].width * 0.8f, 40);
+    EXPECT_EQ(eng::fitted_font_px(f, c), 30) << "a text that may not shrink keeps its size";
+    c.min_font_px = 12;
+    const float px = eng::fitted_font_px(f, c);
+    EXPECT_LT(px, 30);
+    EXPECT_TRUE(eng::text_fits(f, px, c.text, c.rect.size, false));
+    EXPECT_FALSE(eng::text_fits(f, px + 1, c.text, c.rect.size, false)) << "the largest size that fits";
+    c.rect.size.x = 20;
+    EXPECT_EQ(eng::fitted_font_px(f, c), 12) << "never below its smallest size";
+    c.rect.size.x = 10000;
+    EXPECT_EQ(eng::fitted_font_px(f, c), 30) << "room enough: never grows or shrinks";
+
+    // The painter bakes and draws it at the fitted size.
+    eng::UiDrawList list;
+    list.screen = eng::vec2(640, 480);
+    c.rect = eng::UIRect{eng::vec2(10, 10), eng::vec2(eng::layout_text(f, 30, c.text, 0)[0].width * 0.8f, 40)};
+    list.cmds.push_back(c);
+    eng::UiPainter painter(fonts);
+    painter.prepare(list);
+    ASSERT_TRUE(fonts.needs_rebuild()) << "the fitted size is asked for";
+    fonts.rebuild(atlas());
+    EXPECT_EQ(fonts.font(eng::FontStyle::Normal, px)->FontSize, px);
+    ImGui::GetIO().DisplaySize = ImVec2(640, 480);
+    ImGui::NewFrame();
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    painter.paint(list, dl);
+    float right = 0;
+    for (const ImDrawVert& v : dl.VtxBuffer) right = std::max(right, v.pos.x);
+    EXPECT_LE(right, c.rect.max().x + 1) << "drawn inside its box";
+    ImGui::Render();
 }
 
 }  // namespace
