@@ -269,6 +269,20 @@ TEST_F(TableTexts, AreTranslatedInactiveOnesWhenShownAndUnknownOnesLeftAlone) {
     EXPECT_EQ(hidden->get_component<eng::Text>()->text, "Quit the game?");
 }
 
+TEST_F(TableTexts, ATextShownLaterIsInTheLanguageInTheFrameItIsShown) {
+    engine().set_system_language("ru_RU");
+    new_scene();
+    scene().create_object("Language")->add_component<LanguageManager>();
+    eng::Object* prompt = add_text("Prompt", "Enjoying Rubble?", false);
+    start_scene();
+    // Shown by a handler or a late step: the frame's drawing comes before its next start steps.
+    prompt->set_active(true);
+    EXPECT_EQ(prompt->get_component<eng::Text>()->text, "Нравится Rubble?");
+    run_frames(1);
+    EXPECT_EQ(prompt->get_component<eng::Text>()->text, "Нравится Rubble?");
+    ASSERT_EQ(LanguageManager::LM->textes.size(), 1u) << "registered once, by its start step";
+}
+
 TEST_F(TableTexts, ATextCodeReplacedIsNotTurnedBack) {
     new_scene();
     scene().create_object("Language")->add_component<LanguageManager>();
