@@ -70,4 +70,16 @@ float fitted_font_px(const ImFont& font, const UiDrawCmd& c) {
     return smallest;
 }
 
+UIRect text_extent(const ImFont& font, float px, const UiDrawCmd& c) {
+    const std::vector<TextLine> lines = layout_text(font, px, c.text, c.wrap ? c.rect.size.x : 0);
+    float w = 0;
+    for (const TextLine& l : lines) w = std::max(w, l.width);
+    const float h = static_cast<float>(lines.size()) * px;
+    const int a = static_cast<int>(c.align);
+    const int col = a % 3, row = a / 3;
+    const float x = col == 0 ? c.rect.min.x : col == 1 ? c.rect.center().x - w / 2 : c.rect.max().x - w;
+    const float y = row == 0 ? c.rect.max().y - h : row == 1 ? c.rect.center().y - h / 2 : c.rect.min.y;
+    return UIRect{vec2(x, y), vec2(w, h)};
+}
+
 }  // namespace eng

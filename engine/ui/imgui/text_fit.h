@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/core/math.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 
@@ -19,5 +20,9 @@ bool text_fits(const ImFont& font, float px, const std::string& text, vec2 size,
 // The pixel size a Text command is drawn at: its `font_px` when it fits or it may not shrink,
 // else the largest whole size down to `min_font_px` that fits, else `min_font_px`.
 float fitted_font_px(const ImFont& font, const UiDrawCmd& c);
+
+// Where a Text command's lines land at `px` pixels, as the painter places them by its alignment:
+// screen pixels, y up, the lines' full height (a line is `px` tall) and the widest line's width.
+UIRect text_extent(const ImFont& font, float px, const UiDrawCmd& c);
 
 }  // namespace eng

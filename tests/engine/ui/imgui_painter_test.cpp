@@ -148,6 +148,33 @@ TEST_F(Painter, FittingTellsLinesPastTheBoxAndWordsCutInTwo) {
     for (const auto& c : cases) EXPECT_EQ(eng::text_fits(f, 20, c.text, c.box, c.wrap), c.fits) << c.what;
 }
 
+TEST_F(Painter, TextLandsWhereItsAlignmentPutsIt) {
+    fonts.request(eng::FontStyle::Normal, 20, "Fire");
+    fonts.rebuild(atlas());
+    const ImFont& f = *fonts.font(eng::FontStyle::Normal, 20);
+    const float w = eng::layout_text(f, 20, "Fire\nFire", 0)[0].width;
+    eng::UiDrawCmd c;
+    c.kind = eng::UiDrawKind::Text;
+    c.text = "Fire\nFire";
+    c.rect = eng::UIRect{eng::vec2(100, 50), eng::vec2(200, 100)};
+    const struct {
+        eng::TextAnchor align;
+        eng::vec2 at;  // the lines' lower left corner
+    } cases[] = {
+        {eng::TextAnchor::UpperLeft, {100, 110}},
+        {eng::TextAnchor::MiddleCenter, {200 - w / 2, 80}},
+        {eng::TextAnchor::LowerRight, {300 - w, 50}},
+    };
+    for (const auto& k : cases) {
+        c.align = k.align;
+        const eng::UIRect r = eng::text_extent(f, 20, c);
+        EXPECT_FLOAT_EQ(r.min.x, k.at.x) << static_cast<int>(k.align);
+        EXPECT_FLOAT_EQ(r.min.y, k.at.y) << static_cast<int>(k.align);
+        EXPECT_FLOAT_EQ(r.size.x, w);
+        EXPECT_FLOAT_EQ(r.size.y, 40) << "two lines of 20 px";
+    }
+}
+
 TEST_F(Painter, AShrinkingTextTakesTheLargestSizeThatFitsAndNoLess) {
     fonts.request(eng::FontStyle::Normal, 30, "Retirer la moitié des débris");
     fonts.rebuild(atlas());
