@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/services/scene_manager.h"
 #include "engine/services/store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
 #include "engine/ui/ui_draw.h"
@@ -41,12 +42,34 @@ const Screen kScreens[] = {{1920, 1080, "landscape"}, {1080, 2160, "portrait"}};
 struct Drawn {
     eng::UiDrawCmd cmd;
     std::string where;  // "language screen view: /object/path"
+    std::string view;   // "language screen view"
+    std::string panel;  // path of its panel (panel_of)
 };
 
 std::string path_of(const eng::Object* o) {
     std::string p;
     for (; o; o = o->parent()) p = "/" + o->name() + p;
     return p;
+}
+
+// The nearest object, itself or above, with an image; a text on no image stands on its canvas.
+const eng::Object* panel_of(const eng::Object* o) {
+    for (const eng::Object* p = o; p; p = p->parent())
+        if (p->get_component<eng::Image>()) return p;
+    for (const eng::Object* p = o; p; p = p->parent())
+        if (p->get_component<eng::Canvas>()) return p;
+    return nullptr;
+}
+
+// Texts on one panel, or on a panel and one inside it (a label and a button on a card), must stay
+// apart; a panel that merely lies over another (a prompt over the HUD) may cover its texts.
+bool related(const std::string& a, const std::string& b) {
+    const auto inside = [](const std::string& in, const std::string& out) { return in.rfind(out + "/", 0) == 0; };
+    return a == b || inside(a, b) || inside(b, a);
+}
+
+bool overlap(const eng::UIRect& a, const eng::UIRect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
 }
 
 class TextsFit : public test::GameSceneFixture {
@@ -81,7 +104,8 @@ protected:
         run_frames(1);
         for (const eng::UiDrawCmd& c : eng::build_ui_draw_list(scene(), 0).cmds)
             if (c.kind == eng::UiDrawKind::Text && c.caret < 0 && !c.text.empty())
-                drawn_.push_back({c, where_ + " " + view + ": " + path_of(c.source)});
+                drawn_.push_back({c, where_ + " " + view + ": " + path_of(c.source), where_ + " " + view,
+                                  path_of(panel_of(c.source))});
     }
     // A fresh start of a scene in a language, with the tutorial or the consent screen as asked.
     void start(int index, int language, eng::ControlScheme scheme, bool first_run) {
@@ -193,9 +217,9 @@ private:
     ImGuiContext* ctx_ = nullptr;
 };
 
-TEST_F(TextsFit, EveryTextFitsItsBoxInEveryLanguageOnBothShapes) {
+TEST_F(TextsFit, EveryTextFitsItsBoxApartFromTheOthersInEveryLanguageOnBothShapes) {
     ASSERT_TRUE(eng::UiFonts().have_files()) << "the UI's fonts are not installed (fonts-noto-core, fonts-droid-fallback)";
-    std::ostringstream offenders;
+    std::ostringstream offenders, overlapping;
     std::set<std::string> views;
     for (const Screen& s : kScreens) {
         drawn_.clear();
@@ -216,17 +240,34 @@ TEST_F(TextsFit, EveryTextFitsItsBoxInEveryLanguageOnBothShapes) {
         with_fonts(px, [&](size_t i, const ImFont& f) {
             if (drawn_[i].cmd.min_font_px > 0) px[i] = eng::fitted_font_px(f, drawn_[i].cmd);
         });
+        // Where each text's lines land, their height trimmed to the glyphs' body: a line's
+        // height has room above and below the letters.
+        std::map<std::string, std::vector<std::pair<size_t, eng::UIRect>>> by_view;
         with_fonts(px, [&](size_t i, const ImFont& f) {
             const Drawn& d = drawn_[i];
             views.insert(d.where.substr(0, d.where.find(':')));
+            eng::UIRect ink = eng::text_extent(f, f.FontSize, d.cmd);
+            ink.min.y += 0.15f * f.FontSize;
+            ink.size.y = std::max(ink.size.y - 0.3f * f.FontSize, 1.f);
+            by_view[d.view].push_back({i, ink});
             if (!eng::text_fits(f, f.FontSize, d.cmd.text, d.cmd.rect.size, d.cmd.wrap))
                 offenders << "\n  " << d.where << " \"" << d.cmd.text << "\" at " << f.FontSize << " px in "
                           << d.cmd.rect.size.x << " x " << d.cmd.rect.size.y;
         });
+        for (const auto& [view, texts] : by_view)
+            for (size_t a = 0; a < texts.size(); ++a)
+                for (size_t b = a + 1; b < texts.size(); ++b) {
+                    const Drawn& da = drawn_[texts[a].first];
+                    const Drawn& db = drawn_[texts[b].first];
+                    if (related(da.panel, db.panel) && overlap(texts[a].second, texts[b].second))
+                        overlapping << "\n  " << da.where << " \"" << da.cmd.text << "\" and "
+                                    << db.where.substr(view.size() + 2) << " \"" << db.cmd.text << "\"";
+                }
     }
     // Each view of each language and shape was seen, so a broken walk cannot pass.
     EXPECT_EQ(views.size(), 2u * game::kLanguageCount * 23u);
     EXPECT_EQ(offenders.str(), "");
+    EXPECT_EQ(overlapping.str(), "");
 }
 
 }  // namespace
