@@ -166,6 +166,9 @@ protected:
             press("/Weapon menu/Panel/Tab " + std::to_string(tab));
             note("weapon menu, pack " + std::to_string(tab));
         }
+        // A typed value that is no number shows its message under the field.
+        object("/Weapon menu/Panel/Packs/Custom charge/Power field")->get_component<eng::InputField>()->set_text("-");
+        note("weapon menu, a typed value that is no number");
         press("/Weapon menu/Panel/Play");
         press("/Touch player/HUD/Settings");
         press("/Pause menu/Menu/Card/Maps");
@@ -265,7 +268,7 @@ TEST_F(TextsFit, EveryTextFitsItsBoxApartFromTheOthersInEveryLanguageOnBothShape
                 }
     }
     // Each view of each language and shape was seen, so a broken walk cannot pass.
-    EXPECT_EQ(views.size(), 2u * game::kLanguageCount * 23u);
+    EXPECT_EQ(views.size(), 2u * game::kLanguageCount * 24u);
     EXPECT_EQ(offenders.str(), "");
     EXPECT_EQ(overlapping.str(), "");
 }
