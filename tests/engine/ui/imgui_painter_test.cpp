@@ -92,6 +92,31 @@ TEST_F(Painter, LinesWrapBetweenWordsAndAtLineBreaks) {
     EXPECT_EQ(covered, cjk.size()) << "no character lost at a break";
 }
 
+TEST_F(Painter, CjkLinesStartWithNoClosingMarkAndEndWithNoOpeningOne) {
+    fonts.request(eng::FontStyle::Normal, 20, "摧毁塔楼。「」ッ");
+    fonts.rebuild(atlas());
+    const ImFont& f = *fonts.font(eng::FontStyle::Normal, 20);
+    const float four = eng::layout_text(f, 20, "摧毁塔楼", 0)[0].width;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string second_line_starts;  // with the rule: the character before the break comes down
+    } cases[] = {
+        {"a full stop", "摧毁塔楼。摧毁", "楼。"},
+        {"a small kana", "摧毁塔楼ッ摧毁", "楼ッ"},
+        {"an opening bracket", "摧毁塔「楼」摧毁", "「楼"},
+    };
+    for (const auto& c : cases) {
+        // Room for four characters and a little more, not for the fifth.
+        const auto lines = eng::layout_text(f, 20, c.text, four + 2);
+        ASSERT_GE(lines.size(), 2u) << c.what;
+        EXPECT_EQ(c.text.substr(lines[1].begin, c.second_line_starts.size()), c.second_line_starts) << c.what;
+        size_t covered = 0;
+        for (const auto& l : lines) covered += l.end - l.begin;
+        EXPECT_EQ(covered, c.text.size()) << c.what << ": no character lost";
+    }
+}
+
 TEST_F(Painter, MalformedTextDrawsWithoutBreaking) {
     const std::string bad = std::string("ok\xff\xfe") + "\xe6\x91" + "end";
     const auto cps = eng::UiFonts::code_points(bad);
