@@ -107,6 +107,7 @@ private:
             UiDrawCmd t = text_cmd(r, txt->text, static_cast<float>(txt->fontSize) * scale_, txt->fontStyle,
                                    txt->alignment, txt->color, &c);
             t.shadow = txt->shadow;
+            if (txt->minFontSize > 0) t.min_font_px = static_cast<float>(txt->minFontSize) * scale_;
             out_.cmds.push_back(std::move(t));
         } else if (const auto* ic = dynamic_cast<const Icon*>(&c)) {
             if (ic->shape == IconShape::None || ic->color.a <= 0) return;

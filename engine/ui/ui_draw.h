@@ -23,6 +23,7 @@ struct UiDrawCmd {
     float outline = 0;               // ring width, pixels; 0 fills
     std::string text;                // Text: UTF-8; Texture: asset path
     float font_px = 0;               // Text: line height in pixels
+    float min_font_px = 0;           // Text: shrinks down to this to fit its rectangle; 0 never shrinks
     FontStyle style = FontStyle::Normal;
     TextAnchor align = TextAnchor::MiddleCenter;
     bool wrap = true;                // Text: lines break at the rectangle's width

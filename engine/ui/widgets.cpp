@@ -77,6 +77,7 @@ void Image::describe(Describe<Image>& d) {
 void Text::describe(Describe<Text>& d) {
     RUBBLE_FIELD(d, text);
     RUBBLE_FIELD(d, fontSize);
+    RUBBLE_FIELD(d, minFontSize);
     RUBBLE_FIELD(d, fontStyle);
     RUBBLE_FIELD(d, alignment);
     RUBBLE_FIELD(d, shadow);

@@ -44,6 +44,7 @@ public:
     Text() { raycastTarget = false; }
     std::string text;           // UTF-8; lines wrap at the rectangle's width
     int fontSize = 36;          // canvas units
+    int minFontSize = 0;        // canvas units; above 0 the text shrinks down to it to fit its rectangle
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool shadow = false;        // a soft dark copy beneath, for text over the 3D view

@@ -18,6 +18,16 @@ void TextLanguage::describe(eng::Describe<TextLanguage>& d) {
     RUBBLE_METHOD(d, SetLang);
 }
 
+void TextLanguage::Awake() {
+    // A text first shown after the language was applied (a page, a prompt) is drawn in it from
+    // that very frame; its start step, which registers it, comes a frame later.
+    LanguageManager* lm = LanguageManager::LM;
+    eng::Text* t = object()->get_component<eng::Text>();
+    if (!lm || !t || multilang) return;
+    myTxt = t;
+    ChangeLanguage(lm->langNum);
+}
+
 void TextLanguage::Start() {
     eng::Text* t = object()->get_component<eng::Text>();
     if (!t || multilang) {

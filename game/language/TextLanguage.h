@@ -20,6 +20,7 @@ public:
     std::vector<std::string> LanguageText = std::vector<std::string>(8);  // the text by language index
     eng::Ref<eng::Text> myTxt;                               // the text element on this object
 
+    void Awake() override;
     void Start() override;
     // Shows the given language; an empty entry leaves the text as it is.
     void ChangeLanguage(int langNum);

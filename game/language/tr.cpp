@@ -4,6 +4,7 @@
 #include "engine/ui/widgets.h"
 #include "game/language/LanguageManager.h"
 #include "game/language/TextLanguage.h"
+#include "game/language/local_number.h"
 #include "game/language/strings_table.h"
 
 namespace game {
@@ -19,7 +20,7 @@ std::string tr(const std::string& english) {
 
 std::string tr(const std::string& english, const std::string& value) {
     std::string t = tr(english);
-    if (const size_t at = t.find("{}"); at != std::string::npos) t.replace(at, 2, value);
+    if (const size_t at = t.find("{}"); at != std::string::npos) t.replace(at, 2, local_number(value));
     return t;
 }
 

@@ -11,7 +11,8 @@ namespace game {
 // `english` in the current scene's language, from the strings table; the English itself when
 // the table lacks it, the entry is empty, or the scene has no language manager.
 std::string tr(const std::string& english);
-// The same with the first "{}" replaced by `value` ("Speed {}x").
+// The same with the first "{}" replaced by `value` ("Speed {}x"), its decimal point in the
+// language's own mark.
 std::string tr(const std::string& english, const std::string& value);
 // Shows `english` in the current language on `t` and keeps it translated when the language
 // changes later.

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/data/type_registry.h"
 #include "engine/ui/widgets.h"
+#include "game/language/local_number.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void SliderReadout::Update() {
     if (!s || !t) return;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 6), static_cast<double>(s->value() * scale));
-    t->text = buf + suffix;
+    t->text = local_number(buf) + suffix;
 }
 
 }  // namespace game

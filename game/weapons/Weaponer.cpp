@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
+#include "game/language/local_number.h"
 #include "game/language/tr.h"
 #include "game/settings/scenesettings.h"
 #include "game/ui/HUDController.h"
@@ -254,11 +255,11 @@ void Weaponer::fill_stats(const GunPack& p) const {
         if (!t || button.child_count() < 3) continue;
         const eng::Transform& stats = *button.child(2);
         if (const auto* c = t->get_component<Charge>()) {
-            wm_set_row(stats, 0, float_text(c->radius), true);
-            wm_set_row(stats, 1, float_text(c->force), true);
-            wm_set_row(stats, 2, float_text(c->duration), true);
+            wm_set_row(stats, 0, local_number(float_text(c->radius)), true);
+            wm_set_row(stats, 1, local_number(float_text(c->force)), true);
+            wm_set_row(stats, 2, local_number(float_text(c->duration)), true);
         } else if (const auto* b = t->get_component<Baller>()) {
-            wm_set_row(stats, 0, float_text(t->transform().local_scale().x), true);
+            wm_set_row(stats, 0, local_number(float_text(t->transform().local_scale().x)), true);
             wm_set_row(stats, 1, std::to_string(b->force), true);
             wm_set_row(stats, 2, "", false);
         }

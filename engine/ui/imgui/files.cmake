@@ -5,6 +5,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 add_library(rubble_imgui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/imgui_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_textures.cpp)
 find_library(RUBBLE_IMGUI_STB_LIBRARY stb REQUIRED)

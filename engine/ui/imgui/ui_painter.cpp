@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
+#include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
 
 namespace eng {
@@ -19,6 +22,38 @@ float text_width(const ImFont& f, float px, const char* b, const char* e) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+uint32_t code_point_at(const std::string& s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) return 0xFFFD;
+    uint32_t c = n == 0 ? b : b & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    return c;
+}
+
+size_t start_before(const std::string& s, size_t i) {
+    size_t p = i - 1;
+    while (p > 0 && continuation(s[p])) --p;
+    return p;
+}
+
+// Japanese and Chinese line rules: closing punctuation, the prolonged sound mark and small kana
+// never start a line; opening brackets never end one.
+bool no_line_start(uint32_t c) {
+    static constexpr uint32_t kClosing[] = {0x3001, 0x3002, 0x30FB, 0x30FC, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F,
+                                            0xFF01, 0xFF09, 0x300D, 0x300F, 0x3011, 0x3015, 0x3009, 0x300B, 0x201D,
+                                            0x2019, 0x2026, 0x3063, 0x30C3, 0x3083, 0x3085, 0x3087, 0x30E3, 0x30E5,
+                                            0x30E7, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x30A1, 0x30A3, 0x30A5,
+                                            0x30A7, 0x30A9};
+    return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
+}
+bool no_line_end(uint32_t c) {
+    static constexpr uint32_t kOpening[] = {0x300C, 0x300E, 0xFF08, 0x3010, 0x3014, 0x3008, 0x300A, 0x201C, 0x2018};
+    return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
+}
 
 }  // namespace
 
@@ -38,7 +73,12 @@ std::vector<TextLine> layout_text(const ImFont& font, float px, const std::strin
                 const char* brk = font.CalcWordWrapPositionA(scale, s + b, s + nl, wrap_width);
                 e = static_cast<size_t>(brk - s);
                 if (e == b && b < nl) e = b + 1;  // always make progress
-                while (e < nl && (static_cast<unsigned char>(s[e]) & 0xC0) == 0x80) ++e;
+                while (e < nl && continuation(s[e])) ++e;
+                // A break between two characters (not at a space) that the line rules forbid moves
+                // back, taking the character before it down to the next line.
+                while (e < nl && !is_space(s[e]) && !is_space(s[e - 1]) && start_before(text, e) > b &&
+                       (no_line_start(code_point_at(text, e)) || no_line_end(code_point_at(text, start_before(text, e)))))
+                    e = start_before(text, e);
             }
             size_t shown_end = e;
             while (shown_end > b && is_space(s[shown_end - 1])) --shown_end;
@@ -52,13 +92,23 @@ std::vector<TextLine> layout_text(const ImFont& font, float px, const std::strin
 }
 
 void UiPainter::prepare(const UiDrawList& list) {
-    for (const UiDrawCmd& c : list.cmds)
-        if (c.kind == UiDrawKind::Text) fonts_.request(c.style, c.font_px, c.text);
+    text_px_.assign(list.cmds.size(), 0.f);
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        const UiDrawCmd& c = list.cmds[i];
+        if (c.kind != UiDrawKind::Text) continue;
+        float px = c.font_px;
+        // Before the first atlas there is nothing to measure with: the full size, fitted next frame.
+        if (c.min_font_px > 0)
+            if (const ImFont* f = fonts_.font(c.style, c.font_px)) px = fitted_font_px(*f, c);
+        text_px_[i] = px;
+        fonts_.request(c.style, px, c.text);
+    }
 }
 
 void UiPainter::paint(const UiDrawList& list, ImDrawList& dl) {
     height_ = list.screen.y;
-    for (const UiDrawCmd& c : list.cmds) {
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        const UiDrawCmd& c = list.cmds[i];
         const bool clipped = c.clip.size.x > 0 && c.clip.size.y > 0;
         if (clipped) {
             const ImVec2 a = to_imgui(vec2(c.clip.min.x, c.clip.max().y)), b = to_imgui(vec2(c.clip.max().x, c.clip.min.y));
@@ -67,7 +117,7 @@ void UiPainter::paint(const UiDrawList& list, ImDrawList& dl) {
         switch (c.kind) {
         case UiDrawKind::Rect:
         case UiDrawKind::Texture: shape(c, dl); break;
-        case UiDrawKind::Text: text(c, dl); break;
+        case UiDrawKind::Text: text(c, text_px_.size() == list.cmds.size() ? text_px_[i] : c.font_px, dl); break;
         case UiDrawKind::Icon: icon(c, dl); break;
         }
         if (clipped) dl.PopClipRect();
@@ -101,8 +151,8 @@ void UiPainter::shape(const UiDrawCmd& c, ImDrawList& dl) {
     else dl.AddRectFilled(a, b, col, r);
 }
 
-void UiPainter::text(const UiDrawCmd& c, ImDrawList& dl) {
-    ImFont* font = fonts_.font(c.style, c.font_px);
+void UiPainter::text(const UiDrawCmd& c, float size, ImDrawList& dl) {
+    ImFont* font = fonts_.font(c.style, size);
     if (!font) return;
     // Drawn at the size the font was baked at, on whole pixels.
     const float px = font->FontSize;

@@ -30,20 +30,22 @@ public:
     explicit UiPainter(UiFonts& fonts) : fonts_(fonts) {}
     void set_textures(TextureLookup t) { textures_ = std::move(t); }
 
-    // Tells the fonts what the list needs (before the ImGui frame begins).
+    // Tells the fonts what the list needs (before the ImGui frame begins), and picks the size of
+    // each text that shrinks to fit, measured with the fonts baked so far.
     void prepare(const UiDrawList& list);
-    // Draws the list; the screen is `list.screen` pixels with y up.
+    // Draws the list prepared last; the screen is `list.screen` pixels with y up.
     void paint(const UiDrawList& list, ImDrawList& dl);
 
 private:
     void shape(const UiDrawCmd& c, ImDrawList& dl);
-    void text(const UiDrawCmd& c, ImDrawList& dl);
+    void text(const UiDrawCmd& c, float px, ImDrawList& dl);
     void icon(const UiDrawCmd& c, ImDrawList& dl);
     ImVec2 to_imgui(vec2 p) const { return ImVec2(p.x, height_ - p.y); }
 
     UiFonts& fonts_;
     TextureLookup textures_;
     float height_ = 0;
+    std::vector<float> text_px_;  // per command of the prepared list: the size its text is drawn at
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include "game/language/LanguageManager.h"
 #include "game/language/TextLanguage.h"
 #include "game/language/language_index.h"
+#include "game/language/local_number.h"
 #include "game/language/tr.h"
 #include "tests/support/case_name.h"
 #include "tests/support/game/game_scene_fixture.h"
@@ -269,6 +270,20 @@ TEST_F(TableTexts, AreTranslatedInactiveOnesWhenShownAndUnknownOnesLeftAlone) {
     EXPECT_EQ(hidden->get_component<eng::Text>()->text, "Quit the game?");
 }
 
+TEST_F(TableTexts, ATextShownLaterIsInTheLanguageInTheFrameItIsShown) {
+    engine().set_system_language("ru_RU");
+    new_scene();
+    scene().create_object("Language")->add_component<LanguageManager>();
+    eng::Object* prompt = add_text("Prompt", "Enjoying Rubble?", false);
+    start_scene();
+    // Shown by a handler or a late step: the frame's drawing comes before its next start steps.
+    prompt->set_active(true);
+    EXPECT_EQ(prompt->get_component<eng::Text>()->text, "Нравится Rubble?");
+    run_frames(1);
+    EXPECT_EQ(prompt->get_component<eng::Text>()->text, "Нравится Rubble?");
+    ASSERT_EQ(LanguageManager::LM->textes.size(), 1u) << "registered once, by its start step";
+}
+
 TEST_F(TableTexts, ATextCodeReplacedIsNotTurnedBack) {
     new_scene();
     scene().create_object("Language")->add_component<LanguageManager>();
@@ -323,13 +338,36 @@ TEST_F(TableTexts, CodeTextsFollowTheLanguageAndFillTheirNumber) {
     eng::Object* name = add_text("Map name", "");
     start_scene();
     LanguageManager::LM->ChangeLanguage(1);
-    EXPECT_EQ(game::tr("Speed {}x", "0.5"), "Скорость 0.5x");
+    EXPECT_EQ(game::tr("Speed {}x", "0.5"), "Скорость 0,5x");
     EXPECT_EQ(game::tr("Not in the table"), "Not in the table");
     game::set_text_tr(*name->get_component<eng::Text>(), "Castle");
     EXPECT_EQ(name->get_component<eng::Text>()->text, "Замок");
     run_frames(1);
     LanguageManager::LM->ChangeLanguage(6);
     EXPECT_EQ(name->get_component<eng::Text>()->text, "城");
+}
+
+TEST_F(TableTexts, NumbersTakeTheLanguagesDecimalMark) {
+    new_scene();
+    scene().create_object("Language")->add_component<LanguageManager>();
+    eng::Object* preset = add_text("Preset", "0.3");
+    start_scene();
+    const struct {
+        int language;
+        const char* speed;
+        const char* preset;
+    } cases[] = {
+        {0, "Speed 0.3x", "0.3"},    {1, "Скорость 0,3x", "0,3"}, {2, "Tempo 0,3x", "0,3"},
+        {3, "Vitesse 0,3x", "0,3"},  {6, "速度 0.3x", "0.3"},     {7, "速度 0.3x", "0.3"},
+    };
+    for (const auto& c : cases) {
+        LanguageManager::LM->ChangeLanguage(c.language);
+        EXPECT_EQ(game::tr("Speed {}x", "0.3"), c.speed);
+        EXPECT_EQ(preset->get_component<eng::Text>()->text, c.preset);
+    }
+    LanguageManager::LM->ChangeLanguage(2);
+    // Only a point between digits is a decimal point.
+    EXPECT_EQ(game::local_number("12.50 m. 3.x .5"), "12,50 m. 3.x .5");
 }
 
 TEST_F(Languages, TheOptionListOffersSystemDefaultFirst) {
