@@ -1,5 +1,6 @@
 // Instanced meshes: one instance per renderer, two material slots (outer surface, broken faces).
 #include "frame.glsl"
+#include "wind.glsl"
 
 #ifdef POOLED
 #include "mesh_pool.glsl"
@@ -55,16 +56,7 @@ void main() {
     }
     mat4 model = transpose(mat4(i_row0, i_row1, i_row2, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 world = model * vec4(a_position, 1.0);
-    if (u_wind > 0.0) {
-        // Plants stand on their origin: the sway grows with height above it, so roots stay put.
-        // Each plant has its own phase from where it stands; leaves flutter on top of the sway.
-        float h = max(a_position.y, 0.0);
-        float t = u_eye.w;
-        float phase = dot(model[3].xz, vec2(0.11, 0.17));
-        float sway = u_wind * 0.006 * h * h * (sin(t * 1.1 + phase) + 0.35 * sin(t * 2.7 + phase * 1.9));
-        float flutter = u_wind * 0.025 * h / (h + 2.0) * sin(t * 6.3 + dot(world.xyz, vec3(1.7, 1.1, 1.3)));
-        world.xz += vec2(0.8, 0.55) * sway + vec2(flutter, -0.7 * flutter);
-    }
+    if (u_wind > 0.0) world.xyz = wind_sway(world.xyz, a_position.y, model[3].xz, u_wind, u_eye.w);
     // Normals go through the inverse transpose so that stretched blocks light correctly. Objects are
     // rotated and scaled, never sheared: that is the matrix over each column's squared length.
     mat3 m3 = mat3(model);

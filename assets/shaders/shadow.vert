@@ -1,4 +1,7 @@
 // Shadow casters into the cascade atlas: each instance is drawn once per cascade.
+#include "frame.glsl"
+#include "wind.glsl"
+
 #ifdef POOLED
 #include "mesh_pool.glsl"
 #else
@@ -7,6 +10,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 5) in vec4 i_row0;
 layout(location = 6) in vec4 i_row1;
 layout(location = 7) in vec4 i_row2;
+layout(location = 8) in float i_wind;  // sway of the caster's plants; 0 keeps them still
 
 uniform mat4 u_cascade[4];
 uniform vec4 u_tile[4];     // scale xy, offset zw in clip space
@@ -32,6 +36,7 @@ void main() {
 #else
     mat4 model = transpose(mat4(i_row0, i_row1, i_row2, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 world = model * vec4(a_position, 1.0);
+    if (i_wind > 0.0) world.xyz = wind_sway(world.xyz, a_position.y, model[3].xz, i_wind, u_eye.w);
 #endif
     vec4 clip = u_cascade[c] * world;
     v_tile_ndc = clip.xy;

@@ -57,6 +57,11 @@ void put_rows(float* out, const glm::mat4& m) {
         for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c][r];
 }
 
+// How far a material sways, kept to a sane range (0: still, no material: still).
+float material_wind(const Material* m) {
+    return m && std::isfinite(m->wind) ? std::clamp(m->wind, 0.f, 4.f) : 0.f;
+}
+
 float max_scale(const glm::mat4& m) {
     return std::sqrt(std::max({glm::dot(vec3(m[0]), vec3(m[0])), glm::dot(vec3(m[1]), vec3(m[1])),
                                glm::dot(vec3(m[2]), vec3(m[2]))}));
@@ -232,7 +237,7 @@ const FrameBuilder::Resolved& FrameBuilder::resolve(const Material* m, int group
     r.smoothness = unorm8(m->smoothness);
     r.emission = pack_emission(m->emission);
     r.tiling = glm::packHalf2x16(glm::clamp(m->tiling, vec2(-1000), vec2(1000)));
-    r.wind = std::isfinite(m->wind) ? std::clamp(m->wind, 0.f, 4.f) : 0.f;
+    r.wind = material_wind(m);
     r.vary = m->vary;
     r.color_value = m->color;
     r.transparent = m->transparent;
@@ -317,7 +322,10 @@ void FrameBuilder::add_meshes(RenderWorld& world, const Frustum& frustum, ViewPl
         const bool t0 = m0 && m0->transparent, t1 = m1 && m1->transparent;
         if (p.caster && !(t0 && t1)) {
             CasterBatch& cb = caster_for(v, mesh);
-            put_rows(cb.models.emplace_back().data(), p.model);
+            CasterInstance& c = cb.instances.emplace_back();
+            put_rows(c.model, p.model);
+            // The shadow sways as the drawn mesh does, by its liveliest slot.
+            c.wind = v.wind_sway ? std::max(material_wind(m0), material_wind(m1)) : 0.f;
             cb.cascades.push_back(cascade_mask(v.shadows, p.centre, p.radius));
         }
         if (!p.visible) continue;

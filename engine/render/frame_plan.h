@@ -37,10 +37,17 @@ struct MeshBatch {
     std::vector<PackedInstance> instances;
 };
 
-// Shadow casters of one mesh: object-to-world rows, and which cascades each one reaches.
+// One shadow caster, laid out as the shadow pass's vertex shader reads it (52 bytes).
+struct CasterInstance {
+    float model[12];  // rows 0..2 of the object-to-world matrix
+    float wind = 0;   // sway, the same as its drawn instance's batch, so the shadow moves with it
+};
+static_assert(sizeof(CasterInstance) == 52);
+
+// Shadow casters of one mesh, and which cascades each one reaches.
 struct CasterBatch {
     MeshRef mesh;
-    std::vector<std::array<float, 12>> models;
+    std::vector<CasterInstance> instances;
     std::vector<uint8_t> cascades;  // bit c: inside cascade c's box (stretched toward the light)
 };
 

@@ -23,6 +23,7 @@
 #include "game/weapons/Lrocket.h"
 #include "game/weapons/Weaponer.h"
 #include "game/weapons/grenade_push.h"
+#include "game/weapons/held_model.h"
 #include "game/weapons/scatter.h"
 #include "game/weapons/weapon_choice.h"
 
@@ -154,6 +155,17 @@ void Shoot::Update() {
 }
 
 void Shoot::show_models() {
+    show(held_, in_hand_);
+    if (in_hand_) {
+        show(rocketL, false);
+        show(granadeL, false);
+        launchers_hidden_ = true;
+        return;
+    }
+    if (launchers_hidden_) {
+        launchers_hidden_ = false;
+        show(weapon == 1 ? rocketL : granadeL, true);
+    }
     if (weapon == 1) {
         if (granadeL && granadeL->active_self()) {
             show(granadeL, false);
@@ -176,13 +188,35 @@ void Shoot::choose_from_pack(const eng::Input& in) {
     const float wheel = in.GetAxis("Mouse ScrollWheel");
     if (wheel != 0) w.choose_in_pack(wheel_in_pack(w.equipped_weapon(), wheel, w.equipped_pack_size()));
     // The gun's models and reload follow the kind of weapon: the rocket launcher for anything with
-    // a motor, the grenade launcher's own grenades, else the small grenade's.
-    const eng::Object* t = w.equipped();
+    // a motor, the grenade launcher's own grenades, else the small grenade's. What neither
+    // launcher fires (placed charges, balls) is held in the hand instead.
+    eng::Object* t = w.equipped();
     if (!t) return;
     if (t == rocketST.get() || t->get_component<Lrocket>()) weapon = 1;
     else if (t == granadeST.get()) weapon = 3;
     else if (t == granadeB.get()) weapon = 4;
     else weapon = 2;
+    const bool grenade = w.equipped_launched() && t->get_component<Charge>();
+    if (weapon == 1 || grenade) {
+        in_hand_ = false;
+        held_template_ = nullptr;
+    } else {
+        hold_equipped(*t);
+    }
+}
+
+void Shoot::hold_equipped(eng::Object& t) {
+    if (held_template_.get() == &t) return;
+    held_template_ = eng::Ref<eng::Object>(&t);
+    if (!held_) {
+        // In the right hand, a little turned so that it reads as a solid thing.
+        eng::Object* h = scene().create_object("Held weapon", &transform());
+        h->transform().set_local_position(eng::vec3(0.2f, -0.19f, 0.62f));
+        h->transform().set_local_euler_angles(eng::vec3(25, -30, 0));
+        held_ = eng::Ref<eng::Object>(h);
+    }
+    // A weapon without a mesh of its own (the tool blast) keeps the grenade launcher.
+    in_hand_ = show_held_model(*held_, t, 0.2f);
 }
 
 void Shoot::fire_from_pack(eng::Object& t, const eng::quat& rot) {

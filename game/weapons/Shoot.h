@@ -74,6 +74,9 @@ private:
     void set_off_charges();
     eng::FirstPersonController* controller() const;
     void show_models();
+    // What the weapon menu equipped, held in the hand when no launcher fires it (placed charges,
+    // balls); the launcher models stay hidden meanwhile.
+    void hold_equipped(eng::Object& weapon_template);
     static void show(const eng::Ref<eng::Object>& o, bool on);
 
     bool endis = true;       // rockend shown as loaded
@@ -82,6 +85,10 @@ private:
     float startzoom = 0;     // field of view to restore when the zoom ends
     LaunchGrace grace_;      // shots in their first moments
     double reload_span_ = 0;  // our own: the interval `next` was set with, for the HUD's reload bar
+    eng::Ref<eng::Object> held_;           // our own: holds the look of a weapon that has no launcher
+    eng::Ref<eng::Object> held_template_;  // the template whose look `held_` shows
+    bool in_hand_ = false;                 // `held_` shown instead of the launchers
+    bool launchers_hidden_ = false;        // hidden for `held_`, one is shown again when it goes
 };
 
 }  // namespace game

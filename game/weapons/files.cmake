@@ -11,6 +11,7 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Deadrocket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolExpl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Baller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shoot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Extrashoot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/custom_charge.cpp

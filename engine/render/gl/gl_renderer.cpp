@@ -323,7 +323,7 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
     // Small meshes go by size class through the pool, the rest one mesh per call.
     classic_casters_.clear();
     for (PooledCasters& pc : pooled_casters_) {
-        pc.models.clear();
+        pc.instances.clear();
         pc.meshes.clear();
     }
     size_t classic_bytes = 0;
@@ -331,17 +331,17 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
         const MeshPool::Entry* e = pool_.get(b.mesh);
         if (!e) {
             classic_casters_.push_back(&b);
-            classic_bytes += b.models.size() * sizeof(b.models[0]);
+            classic_bytes += b.instances.size() * sizeof(CasterInstance);
             continue;
         }
         PooledCasters& pc = pooled_casters_[e->size_class];
-        pc.models.insert(pc.models.end(), b.models.begin(), b.models.end());
-        for (size_t i = 0; i < b.models.size(); ++i)
+        pc.instances.insert(pc.instances.end(), b.instances.begin(), b.instances.end());
+        for (size_t i = 0; i < b.instances.size(); ++i)
             pc.meshes.insert(pc.meshes.end(), {e->first_index, e->triangles | static_cast<uint32_t>(b.cascades[i]) << 16});
     }
     size_t pooled_bytes = 0, info_bytes = 0;
     for (const PooledCasters& pc : pooled_casters_) {
-        pooled_bytes += pc.models.size() * sizeof(pc.models[0]);
+        pooled_bytes += pc.instances.size() * sizeof(CasterInstance);
         info_bytes += pc.meshes.size() * sizeof(uint32_t);
     }
     if (classic_bytes + pooled_bytes > 0) {
@@ -350,14 +350,14 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
         size_t offset = 0;
         shadow_.use();
         for (const CasterBatch* b : classic_casters_) {
-            const size_t bytes = b->models.size() * sizeof(b->models[0]);
+            const size_t bytes = b->instances.size() * sizeof(CasterInstance);
             glBindBuffer(GL_ARRAY_BUFFER, caster_buffer_);
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b->models.data());
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), b->instances.data());
             const GpuMesh& g = meshes_.get(b->mesh, frames_);
             bind_caster_instances(caster_buffer_, offset, static_cast<GLuint>(n));
             glDisableVertexAttribArray(14);
             glDrawElementsInstanced(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b->models.size()) * n);
+                                    static_cast<GLsizei>(b->instances.size()) * n);
             ++stats_.draw_calls;
             offset += bytes;
         }
@@ -370,17 +370,17 @@ void GlRenderer::draw_shadows(const ViewPlan& v) {
             size_t info_offset = 0;
             for (int c = 0; c < MeshPool::kClasses; ++c) {
                 const PooledCasters& pc = pooled_casters_[c];
-                if (pc.models.empty()) continue;
-                const size_t bytes = pc.models.size() * sizeof(pc.models[0]);
+                if (pc.instances.empty()) continue;
+                const size_t bytes = pc.instances.size() * sizeof(CasterInstance);
                 const size_t ibytes = pc.meshes.size() * sizeof(uint32_t);
                 glBindBuffer(GL_ARRAY_BUFFER, caster_buffer_);
-                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), pc.models.data());
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), pc.instances.data());
                 glBindBuffer(GL_ARRAY_BUFFER, mesh_info_buffer_);
                 glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(info_offset), static_cast<GLsizeiptr>(ibytes), pc.meshes.data());
                 bind_caster_instances(caster_buffer_, offset, static_cast<GLuint>(n));
                 bind_pool_meshes(mesh_info_buffer_, info_offset, static_cast<GLuint>(n));
                 glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(MeshPool::kClassTriangles[c] * 3),
-                                      static_cast<GLsizei>(pc.models.size()) * n);
+                                      static_cast<GLsizei>(pc.instances.size()) * n);
                 ++stats_.draw_calls;
                 offset += bytes;
                 info_offset += ibytes;

@@ -68,7 +68,7 @@ private:
         std::vector<uint32_t> meshes;  // first index and triangle count per instance
     };
     struct PooledCasters {
-        std::vector<std::array<float, 12>> models;
+        std::vector<CasterInstance> instances;
         std::vector<uint32_t> meshes;
     };
     PooledDraw& pooled_draw(int size_class, int group, float wind);

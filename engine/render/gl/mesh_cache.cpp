@@ -158,9 +158,11 @@ void bind_mesh_instances(GLuint buffer, size_t offset, GLuint divisor) {
 
 void bind_caster_instances(GLuint buffer, size_t offset, GLuint divisor) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const GLsizei s = 48;
-    for (GLuint r = 0; r < 3; ++r) attrib(5 + r, 4, GL_FLOAT, GL_FALSE, s, offset + r * 16, divisor);
-    for (GLuint a = 8; a <= 13; ++a) glDisableVertexAttribArray(a);
+    const GLsizei s = sizeof(CasterInstance);
+    for (GLuint r = 0; r < 3; ++r)
+        attrib(5 + r, 4, GL_FLOAT, GL_FALSE, s, offset + offsetof(CasterInstance, model) + r * 16, divisor);
+    attrib(8, 1, GL_FLOAT, GL_FALSE, s, offset + offsetof(CasterInstance, wind), divisor);
+    for (GLuint a = 9; a <= 13; ++a) glDisableVertexAttribArray(a);
     glDisableVertexAttribArray(15);
 }
 

@@ -53,7 +53,7 @@ private:
 // Points the lit-mesh instance attributes (5..13) at `buffer` from byte `offset`, advancing
 // every `divisor` instances. Call with the mesh's VAO bound.
 void bind_mesh_instances(GLuint buffer, size_t offset, GLuint divisor);
-// Shadow casters carry only the three model rows (attributes 5..7).
+// Shadow casters carry the three model rows (attributes 5..7) and their sway (attribute 8).
 void bind_caster_instances(GLuint buffer, size_t offset, GLuint divisor);
 
 }  // namespace eng::gl

@@ -128,7 +128,7 @@ TEST_F(Frames, WhatTheCameraCannotSeeIsLeftOut) {
     ASSERT_EQ(v.opaque.size(), 1u);
     EXPECT_EQ(v.opaque[0].instances.size(), 1u);
     ASSERT_EQ(v.casters.size(), 1u);
-    EXPECT_EQ(v.casters[0].models.size(), 1u);
+    EXPECT_EQ(v.casters[0].instances.size(), 1u);
 }
 
 TEST_F(Frames, ShadowsFollowTheQualityLevel) {
@@ -330,6 +330,57 @@ TEST_F(Frames, PlantsSwayOnlyAtTheLevelsThatSpendOnLooks) {
             EXPECT_FALSE(v.wind_sway);
             EXPECT_EQ(v.opaque.size(), 2u);
             EXPECT_EQ(by_wind[0.f], 311u);
+        }
+    }
+}
+
+// A swaying tree whose shadow stands still gives itself away; so does a still one whose shadow
+// sways. Each caster carries the sway its drawn instance is batched with, at every level with shadows.
+TEST_F(Frames, ShadowsSwayWithTheirPlants) {
+    light(eng::LightType::Directional, {0, 50, 0}, 2);
+    auto leaves = material("Leaves", "gen/textures/leaves.png");
+    leaves->wind = 1;
+    auto gale = material("Gale", "gen/textures/leaves.png");
+    gale->wind = 9;  // past the range: held to 4 in both passes
+    const eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
+    for (int i = 0; i < 20; ++i) block({static_cast<float>(i) * 0.5f - 5, 0, 5}, leaves, "builtin:sphere");
+    for (int i = 0; i < 5; ++i) block({static_cast<float>(i) - 2, 0, 7}, stone, "builtin:sphere");
+    block({3, 0, 8}, gale, "builtin:sphere");
+    // A trunk in slot 0 with leaves in slot 1 sways whole, its shadow too.
+    auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
+    const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
+    two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
+    eng::MeshRenderer* tree = block({0, 0, 9}, stone);
+    tree->mesh = two_slots;
+    tree->materials.push_back(leaves);
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        quality_ = eng::default_quality_levels()[static_cast<size_t>(level)];
+        const eng::ViewPlan& v = view();
+        std::map<std::pair<float, float>, float> drawn;  // wind of each drawn instance, by its x and z
+        for (const eng::MeshBatch& b : v.opaque)
+            for (const eng::PackedInstance& inst : b.instances) drawn[{inst.model[3], inst.model[11]}] = b.wind;
+        std::multiset<float> cast;
+        size_t casters = 0;
+        for (const eng::CasterBatch& b : v.casters)
+            for (const eng::CasterInstance& c : b.instances) {
+                ++casters;
+                cast.insert(c.wind);
+                const auto it = drawn.find({c.model[3], c.model[11]});
+                ASSERT_NE(it, drawn.end());
+                EXPECT_EQ(c.wind, it->second) << "at x " << c.model[3] << ", z " << c.model[11];
+            }
+        if (v.shadows.count == 0) {
+            EXPECT_EQ(casters, 0u);
+            continue;
+        }
+        ASSERT_EQ(casters, 27u);
+        if (v.wind_sway) {
+            EXPECT_EQ(cast.count(1.f), 21u) << "the leaves and the tree";
+            EXPECT_EQ(cast.count(4.f), 1u);
+            EXPECT_EQ(cast.count(0.f), 5u) << "the stones";
+        } else {
+            EXPECT_EQ(cast.count(0.f), 27u) << "shadows drawn, plants still";
         }
     }
 }

@@ -1,5 +1,6 @@
 // The weapon menu in the first level: the custom charge's entry fields, the advice, the visual
 // presets, holding the game still, the equipped marker and the place button.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -418,6 +419,53 @@ TEST_F(DesktopGunFromPacks, APlacedChargeGoesWhereTheViewPointsAndTheMiddleButto
     EXPECT_FALSE(charge->get_component<eng::Rigidbody>());
     click(eng::MouseButton::Middle);
     EXPECT_EQ(named("Charge small"), 0);
+}
+
+// A placed charge or a ball held in an empty grenade launcher looks like a grenade: what no
+// launcher fires is held in the hand as itself, and going back to a launcher shows it again.
+TEST_F(DesktopGunFromPacks, EachWeaponIsInHandAsItLooks) {
+    start(eng::ControlScheme::Desktop);
+    struct Case {
+        const char* what;
+        int pack, weapon;  // weapon -1: the custom charge, placed
+        const char* shown;  // "rocket", "grenade" or the held look's first material
+    };
+    const Case cases[] = {
+        {"small charge", 1, 0, "Charge red"}, {"light rocket", 0, 0, "rocket"},
+        {"pulling charge", 1, 3, "Pull violet"}, {"small grenade", 0, 2, "grenade"},
+        {"heavy ball", 2, 1, "Iron"},          {"tool blast, no look of its own", 2, 2, "grenade"},
+        {"custom charge", Weaponer::kCustomPack, -1, "Custom charge blue"}, {"heavy rocket", 0, 1, "rocket"},
+    };
+    eng::Object* rocket = scene().find_path("/Player/View/Gun/Rocket launcher");
+    eng::Object* grenade = scene().find_path("/Player/View/Gun/Grenade launcher");
+    ASSERT_TRUE(rocket && grenade);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w().Changer();
+        w().SetPack(c.pack);
+        if (c.weapon >= 0) w().SetWeapon(c.weapon);
+        else w().EquipWeapon();
+        w().GoPlay();
+        run_frames(1);
+        const std::string shown = c.shown;
+        EXPECT_EQ(rocket->active_self(), shown == "rocket");
+        EXPECT_EQ(grenade->active_self(), shown == "grenade");
+        eng::Object* held = scene().find_path("/Player/View/Gun/Held weapon");
+        const bool in_hand = shown != "rocket" && shown != "grenade";
+        ASSERT_EQ(held && held->active_in_hierarchy(), in_hand);
+        if (!in_hand) continue;
+        std::vector<std::string> looks;
+        float longest = 0;
+        for (eng::MeshRenderer* r : held->get_components_in_children<eng::MeshRenderer>()) {
+            looks.push_back(r->sharedMaterial()->name);
+            const eng::vec3 size = (r->mesh->bounds_max - r->mesh->bounds_min) * r->transform().lossy_scale();
+            longest = std::max({longest, size.x, size.y, size.z});
+        }
+        ASSERT_FALSE(looks.empty());
+        EXPECT_EQ(looks.front(), c.shown) << "the old look is gone at once";
+        EXPECT_GT(longest, 0.1f) << "a hand's size, whatever the weapon's own";
+        EXPECT_LT(longest, 0.4f);
+    }
 }
 
 TEST_F(DesktopGunFromPacks, ClicksOnTheOpenMenuDoNotFireAndOpeningTwiceKeepsTheSpeed) {
