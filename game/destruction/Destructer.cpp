@@ -78,29 +78,37 @@ void Destructer::join(const eng::Collision& c) {
         if (auto* body = get_component<eng::Rigidbody>()) scene().destroy(body);
         return;
     }
+    if (c.gameObject) weld_to(*c.gameObject);
+}
+
+bool Destructer::weld_to(eng::Object& other) {
     eng::Object* parent = object()->parent();
-    if (parent && parent->get_component<eng::Rigidbody>()) return;
-    eng::Object* other = c.gameObject;
-    if (!other) return;
-    auto* other_body = other->get_component<eng::Rigidbody>();
-    auto* other_block = other->get_component<Destructer>();
+    if (parent && parent->get_component<eng::Rigidbody>()) return false;
+    auto* other_body = other.get_component<eng::Rigidbody>();
+    auto* other_block = other.get_component<Destructer>();
     float strength = 0;
     eng::Rigidbody* connect = nullptr;
     if (other_body && other_block) {
-        if (joinType == kNeverJoins) return;
-        if (!partners(joinType, other_block->joinType, other->parent() == parent)) return;
+        if (joinType == kNeverJoins) return false;
+        if (!partners(joinType, other_block->joinType, other.parent() == parent)) return false;
         strength = hold_factor(joinType) * level_factor(scenesettings::type) * eng::random().range(0.75f, 1.25f) * 90;
         connect = other_body;
-    } else if (earthed && other->compare_tag("Finish")) {
+    } else if (earthed && other.compare_tag("Finish")) {
         strength = tensity * 500;
         connect = other_body;  // null: welded to the world
     } else {
-        return;
+        return false;
     }
     auto* joint = object()->add_component<eng::FixedJoint>();
     joint->set_connected_body(connect);
     joint->set_break_force(strength);
     joint->set_break_torque(strength);
+    return true;
+}
+
+void Destructer::end_joining() {
+    CancelInvoke("DisColid");
+    DisColid();
 }
 
 void Destructer::take_damage(const eng::Collision& c) {

@@ -8,9 +8,10 @@
 #include "game/destruction/Debrie.h"
 
 namespace eng {
+class Object;
 template <class T>
 class Describe;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -36,6 +37,13 @@ public:
     void blasted(const eng::vec3& centre, float radius);
     // Makes the pieces of a block that waited its turn; for the break queue.
     void break_waiting();
+
+    // Welds this block to `other` as their first contact in the joining phase would: to a block
+    // its join rules accept, or to the ground ("Finish") when earthed. False when the rules refuse.
+    // For maps whose touching blocks are known before they touch (game/maps/map_build.h).
+    bool weld_to(eng::Object& other);
+    // Ends the joining phase now rather than at its scheduled time.
+    void end_joining();
 
     // Read-only views for explosions, dumps and tests.
     bool destroyed() const { return dest; }
