@@ -1,12 +1,19 @@
 #include "game/maps/map_build.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/destruction/Destructer.h"
+#include "game/destruction/scene_switches.h"
 
 namespace game {
 
@@ -14,6 +21,38 @@ namespace {
 
 // Matches the delay Destructer::Start gives its joining phase.
 constexpr float kJoiningTime = 0.15f;
+// What the physics world counts as two boxes touching: faces at most 1 cm apart that share a
+// patch at least 1 cm wide both ways (edge and corner neighbours do not), or boxes pressed more
+// than a millimetre into each other.
+constexpr float kTouchGap = 0.01f;
+constexpr float kTouchOverlap = 0.01f;
+constexpr float kPressed = 0.001f;
+// How far below a block's bottom the ground still touches it.
+constexpr float kGroundGap = 0.01f;
+// Cells of the grid that finds neighbours, m: about a block.
+constexpr float kCell = 1.f;
+
+bool mb_touching(const eng::vec3& lo_a, const eng::vec3& hi_a, const eng::vec3& lo_b, const eng::vec3& hi_b) {
+    // Per axis, the gap between the boxes (negative: they overlap that much).
+    const eng::vec3 gap = glm::max(lo_b - hi_a, lo_a - hi_b);
+    const float widest = std::max({gap.x, gap.y, gap.z});
+    if (widest >= kTouchGap) return false;
+    if (widest < -kPressed) return true;
+    // The contact is across the axis of the widest gap; the patch spans the other two.
+    int normal = 0;
+    for (int k = 1; k < 3; ++k)
+        if (gap[k] > gap[normal]) normal = k;
+    for (int k = 0; k < 3; ++k)
+        if (k != normal && -gap[k] < kTouchOverlap) return false;
+    return true;
+}
+
+struct CellHash {
+    size_t operator()(const glm::ivec3& c) const {
+        return static_cast<size_t>(c.x) * 73856093u ^ static_cast<size_t>(c.y) * 19349663u ^
+               static_cast<size_t>(c.z) * 83492791u;
+    }
+};
 
 }  // namespace
 
@@ -37,25 +76,95 @@ eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const
     std::stable_sort(blocks_.begin(), blocks_.end(), [](const eng::Ref<eng::Object>& a, const eng::Ref<eng::Object>& b) {
         return a->transform().position().y < b->transform().position().y;
     });
+    planned_ = collapses_on() && !root->get_component<eng::Rigidbody>() && plan_blocks();
+    if (planned_) find_neighbours();
     root->set_active(was_active);
     root_ = root;
     return root;
 }
 
+bool MapBuild::plan_blocks() {
+    plan_.assign(blocks_.size(), Plan{});
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        const eng::Object* b = blocks_[i].get();
+        // A plain block: one solid box of its own, and the body Destructer::Start would give it.
+        const Destructer* d = b->get_component<Destructer>();
+        const auto colliders = b->get_components_in_children<eng::Collider>(true);
+        const auto* box = colliders.size() == 1 ? dynamic_cast<const eng::BoxCollider*>(colliders[0]) : nullptr;
+        if (!d || !box || box->object() != b || box->is_trigger() || !box->enabled() ||
+            b->get_component<eng::Rigidbody>())
+            return false;
+        const eng::Transform& t = b->transform();
+        const glm::mat3 turn = glm::mat3_cast(t.rotation());
+        const eng::vec3 half = glm::abs(box->size() * t.lossy_scale()) * 0.5f;
+        eng::vec3 reach(0);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) reach[k] += std::abs(turn[j][k]) * half[j];
+        const eng::vec3 centre = t.transform_point(box->center());
+        plan_[i].lo = centre - reach;
+        plan_[i].hi = centre + reach;
+        plan_[i].earthed = d->earthed;
+    }
+    return true;
+}
+
+void MapBuild::find_neighbours() {
+    touching_.assign(blocks_.size(), {});
+    std::unordered_map<glm::ivec3, std::vector<uint32_t>, CellHash> grid;
+    const auto cell = [](const eng::vec3& p) { return glm::ivec3(glm::floor(p / kCell)); };
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        const glm::ivec3 a = cell(plan_[i].lo - kTouchGap), b = cell(plan_[i].hi + kTouchGap);
+        for (int x = a.x; x <= b.x; ++x)
+            for (int y = a.y; y <= b.y; ++y)
+                for (int z = a.z; z <= b.z; ++z) {
+                    std::vector<uint32_t>& in = grid[glm::ivec3(x, y, z)];
+                    // Blocks met in an earlier cell of this one are tested once.
+                    for (const uint32_t j : in) {
+                        std::vector<uint32_t>& mine = touching_[i];
+                        if (std::find(mine.begin(), mine.end(), j) != mine.end()) continue;
+                        if (mb_touching(plan_[i].lo, plan_[i].hi, plan_[j].lo, plan_[j].hi)) {
+                            mine.push_back(j);
+                            touching_[j].push_back(static_cast<uint32_t>(i));
+                        }
+                    }
+                    in.push_back(static_cast<uint32_t>(i));
+                }
+    }
+}
+
+void MapBuild::switch_on(size_t i) {
+    eng::Object* b = blocks_[i].get();
+    if (!b) return;
+    b->set_active(true);
+    if (!planned_) return;
+    // The body Destructer::Start would add, made now so that it can be put to sleep before any
+    // step: an awake share would wake the map and weld by contact.
+    asleep_.push_back(b->add_component<eng::Rigidbody>());
+    plan_[i].stage = 1;
+    waiting_.push_back(i);
+    ++welds_left_;
+}
+
 void MapBuild::step(int budget) {
     if (!building()) return;
-    // Blocks already on wait for the ones coming now, so the pairs between them weld both ways
-    // (a block whose joining never ends, without collapses, has nothing to wait for).
-    for (size_t i = 0; i < next_; ++i)
-        if (eng::Object* b = blocks_[i].get())
-            if (auto* d = b->get_component<Destructer>(); d && d->IsInvoking("DisColid")) {
-                d->CancelInvoke("DisColid");
-                d->Invoke("DisColid", kJoiningTime);
-            }
+    // Welded by contact, blocks already on wait for the ones coming now, so the pairs between
+    // them weld both ways (a block whose joining never ends, without collapses, has nothing to
+    // wait for).
+    if (!planned_)
+        for (size_t i = 0; i < next_; ++i)
+            if (eng::Object* b = blocks_[i].get())
+                if (auto* d = b->get_component<Destructer>(); d && d->IsInvoking("DisColid")) {
+                    d->CancelInvoke("DisColid");
+                    d->Invoke("DisColid", kJoiningTime);
+                }
     const size_t end = std::min(blocks_.size(), next_ + static_cast<size_t>(std::max(budget, 0)));
-    for (; next_ < end; ++next_)
-        if (eng::Object* b = blocks_[next_].get()) b->set_active(true);
-    if (next_ == blocks_.size()) {
+    for (; next_ < end; ++next_) switch_on(next_);
+    if (planned_) {
+        if (eng::Object* root = root_.get()) eng::PhysicsWorld::of(root->scene()).flush();
+        for (eng::Rigidbody* body : asleep_) body->Sleep();
+        asleep_.clear();
+    }
+    if (next_ == blocks_.size() && !planned_) {
         // The last share starts joining next frame; a step after its joining ends it sleeps.
         sleep_at_ = eng::time().frame_game() + 2 * kJoiningTime;
         next_ = 0;
@@ -63,7 +172,91 @@ void MapBuild::step(int budget) {
     }
 }
 
+void MapBuild::weld_ready() {
+    // Destructer::Start draws each block's strengths (its ground hold among them) and ran since
+    // the block came on; the pair rules and strengths are its own, as on a first contact.
+    std::vector<size_t> now;
+    std::erase_if(waiting_, [&](size_t i) {
+        const eng::Object* b = blocks_[i].get();
+        const Destructer* d = b ? b->get_component<Destructer>() : nullptr;
+        if (!d) {
+            --welds_left_;
+            return true;
+        }
+        if (!d->started()) return false;
+        now.push_back(i);
+        return true;
+    });
+    if (now.empty()) return;
+    // Which blocks are still asleep, taken before any weld: the ground queries bring the world up
+    // to date, and a weld made wakes its bodies until they are put back to sleep.
+    std::vector<uint8_t> still(blocks_.size(), 0);
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (plan_[i].stage > 0)
+            if (const eng::Object* b = blocks_[i].get())
+                if (const auto* body = b->get_component<eng::Rigidbody>()) still[i] = body->is_sleeping();
+    for (const size_t i : now) {
+        eng::Object* a = blocks_[i].get();
+        auto* body_a = a->get_component<eng::Rigidbody>();
+        for (const uint32_t j : touching_[i]) {
+            // A block woken by something (a blast) welds on its contacts, as in a map made whole.
+            if (plan_[j].stage != 2 || !still[i] || !still[j]) continue;
+            eng::Object* b = blocks_[j].get();
+            // Both blocks of a touching pair get the contact, so both weld.
+            if (a->get_component<Destructer>()->weld_to(*b)) asleep_.push_back(body_a);
+            if (b->get_component<Destructer>()->weld_to(*a)) asleep_.push_back(b->get_component<eng::Rigidbody>());
+        }
+        if (still[i] && plan_[i].earthed) weld_to_ground(i, asleep_);
+        plan_[i].stage = 2;
+        --welds_left_;
+        if (still[i]) a->get_component<Destructer>()->end_joining();
+    }
+}
+
+void MapBuild::weld_to_ground(size_t i, std::vector<eng::Rigidbody*>& touched) {
+    eng::Object* a = blocks_[i].get();
+    const Plan& p = plan_[i];
+    eng::PhysicsWorld& world = eng::PhysicsWorld::of(a->scene());
+    // The bottom face's middle and corners, a little in from the edges.
+    const eng::vec3 mid((p.lo.x + p.hi.x) * 0.5f, p.lo.y, (p.lo.z + p.hi.z) * 0.5f);
+    const float in_x = std::min(0.02f, (p.hi.x - p.lo.x) * 0.25f), in_z = std::min(0.02f, (p.hi.z - p.lo.z) * 0.25f);
+    const eng::vec3 points[] = {mid,
+                                {p.lo.x + in_x, p.lo.y, p.lo.z + in_z},
+                                {p.hi.x - in_x, p.lo.y, p.lo.z + in_z},
+                                {p.lo.x + in_x, p.lo.y, p.hi.z - in_z},
+                                {p.hi.x - in_x, p.lo.y, p.hi.z - in_z}};
+    std::vector<eng::Object*> grounds;
+    std::vector<eng::Collider*> found;
+    for (const eng::vec3& at : points) {
+        world.overlap_sphere(at, kGroundGap, eng::kAllLayers, found);
+        for (eng::Collider* c : found) {
+            eng::Object* g = c->object();
+            if (c->is_trigger() || !g->compare_tag("Finish")) continue;
+            if (std::find(grounds.begin(), grounds.end(), g) == grounds.end()) grounds.push_back(g);
+        }
+    }
+    for (eng::Object* g : grounds)
+        if (a->get_component<Destructer>()->weld_to(*g))
+            if (auto* body = a->get_component<eng::Rigidbody>()) touched.push_back(body);
+}
+
 void MapBuild::update() {
+    if (planned_) {
+        if (!root_.get()) {
+            cancel();
+            return;
+        }
+        weld_ready();
+        if (building()) {
+            step();  // flushes and puts this frame's bodies to sleep
+        } else if (!asleep_.empty()) {
+            eng::PhysicsWorld::of(root_->scene()).flush();
+            for (eng::Rigidbody* body : asleep_) body->Sleep();
+            asleep_.clear();
+        }
+        if (!pending()) cancel();
+        return;
+    }
     if (building()) {
         step();
         return;
@@ -90,6 +283,12 @@ void MapBuild::cancel() {
     root_ = nullptr;
     blocks_.clear();
     next_ = 0;
+    planned_ = false;
+    plan_.clear();
+    touching_.clear();
+    waiting_.clear();
+    asleep_.clear();
+    welds_left_ = 0;
 }
 
 bool MapBuild::building() const { return root_.get() && next_ < blocks_.size() && sleep_at_ < 0; }

@@ -1,6 +1,12 @@
 #pragma once
 // A map copied with its blocks switched off, then switched on a share at a time, lowest first,
-// so that a large map's bodies, first contacts and welds spread over several frames.
+// so that a large map's bodies and welds spread over several frames.
+//
+// A map of plain box blocks is welded from its plan: which blocks touch follows from their boxes,
+// so each share comes on asleep and is welded to the blocks it touches (and the ground) the frame
+// after, with the joining rules of a first contact; no step ever simulates the map while it is
+// built. Other maps (other shapes, collapses off) weld by contact as a map made whole does.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -8,6 +14,7 @@
 
 namespace eng {
 class Object;
+class Rigidbody;
 class Scene;
 }  // namespace eng
 
@@ -21,27 +28,52 @@ public:
     // The copy of `map_template` at a pose, its blocks still off; nothing is built yet.
     eng::Object* start(eng::Scene& scene, eng::Object& map_template, const eng::vec3& position,
                        const eng::quat& rotation);
-    // Switches on the next share of blocks. Blocks already on keep joining until the last
-    // share has had its own joining time, so every touching pair welds as in a map made whole.
+    // Switches on the next share of blocks. Welded by contact, blocks already on keep joining
+    // until the last share has had its own joining time, so every touching pair welds as in a
+    // map made whole.
     void step(int budget = kBlocksPerFrame);
-    // Switches on every block left; for Play and for a map wanted whole at once.
+    // Switches on every block left; for Play and for a map wanted whole at once. A planned map's
+    // last blocks are welded on the next update.
     void finish() { step(static_cast<int>(blocks_.size())); }
     // Forgets the map (it was removed or replaced); blocks left off stay off and go with it.
     void cancel();
     bool building() const;
-    // Once per frame: the next share while building; when the last share's joining has ended,
-    // puts the whole map to sleep in one step. Bullet wakes every sleeping body of an island
-    // (a welded map is one) while any of its bodies is awake, so blocks put to sleep one by one
-    // as their joining ends wake again at once and the map settles awake for seconds.
+    // Once per frame: welds the blocks that came on last frame (planned maps), then the next share
+    // while building. A map welded by contact is put to sleep in one step when the last share's
+    // joining has ended: Bullet wakes every sleeping body of an island (a welded map is one) while
+    // any of its bodies is awake, so blocks put to sleep one by one as their joining ends wake
+    // again at once and the map settles awake for seconds.
     void update();
-    // Still building or waiting to put the map to sleep.
-    bool pending() const { return building() || sleep_at_ >= 0; }
+    // Still building, welding, or waiting to put the map to sleep.
+    bool pending() const { return building() || welds_left_ > 0 || sleep_at_ >= 0; }
+    // The map is welded from its plan rather than by contact.
+    bool planned() const { return planned_; }
 
 private:
+    // A block's box in the world and where it is in the build.
+    struct Plan {
+        eng::vec3 lo{0}, hi{0};
+        bool earthed = false;
+        uint8_t stage = 0;  // 0 off, 1 on and waiting for its welds, 2 welded
+    };
+
+    bool plan_blocks();
+    void find_neighbours();
+    void weld_ready();
+    void weld_to_ground(size_t block, std::vector<eng::Rigidbody*>& touched);
+    void switch_on(size_t block);
+
     eng::Ref<eng::Object> root_;
     std::vector<eng::Ref<eng::Object>> blocks_;  // in the order they are switched on
     size_t next_ = 0;
     double sleep_at_ = -1;  // game time to put the built map to sleep; -1: nothing to do
+
+    bool planned_ = false;
+    std::vector<Plan> plan_;                      // by index in blocks_
+    std::vector<std::vector<uint32_t>> touching_;  // by index in blocks_: the blocks it touches
+    std::vector<size_t> waiting_;                 // on, waiting for their welds
+    std::vector<eng::Rigidbody*> asleep_;         // bodies made or welded this frame, to put to sleep
+    size_t welds_left_ = 0;                       // blocks of a planned map not welded yet
 };
 
 }  // namespace game

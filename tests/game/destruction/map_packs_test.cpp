@@ -21,6 +21,7 @@
 #include "game/destruction/Destructer.h"
 #include "game/maps/map_build.h"
 #include "tests/game/destruction/destruction_fixture.h"
+#include "tests/support/game/map_welds.h"
 
 namespace {
 
@@ -70,6 +71,14 @@ TEST(MapPackIndex, HoldsFourPacksOfFiveMapsOfSensibleSize) {
 
 class MapPack : public test::DestructionFixture, public testing::WithParamInterface<MapCase> {
 protected:
+    // The levels' settings and a flat static ground at the play height, the map's floor on it.
+    void level_ground() {
+        scene().create_object("Settings")->add_component<game::scenesettings>();
+        eng::Object* ground = scene().create_object("Ground");
+        ground->set_tag("Finish");
+        ground->transform().set_position(eng::vec3(0, 9.5f, 0));
+        ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
+    }
     std::map<std::string, eng::vec3> block_positions() {
         std::map<std::string, eng::vec3> out;
         for (eng::Object* o : scene().objects())
@@ -82,11 +91,7 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     const MapCase& c = GetParam();
     // The level's own settings record, read from a fresh store: the game's default speed and
     // the physics step that goes with it.
-    scene().create_object("Settings")->add_component<game::scenesettings>();
-    eng::Object* ground = scene().create_object("Ground");
-    ground->set_tag("Finish");
-    ground->transform().set_position(eng::vec3(0, 9.5f, 0));
-    ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
+    level_ground();
     eng::Object* plan = engine().templates().get(c.path);
     ASSERT_NE(plan, nullptr);
     // Built as the viewer builds it, a share of blocks a frame and put to sleep whole when its
@@ -136,6 +141,33 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     EXPECT_EQ(awake, 0) << "of " << c.blocks << " blocks";
     std::printf("%s: settled %.4f m, then moved %.4f m; %d awake\n", c.path.c_str(), static_cast<double>(settled),
                 static_cast<double>(worst), awake);
+}
+
+TEST_P(MapPack, TheViewerWeldsThePairsContactsWeldAsStrongly) {
+    const MapCase& c = GetParam();
+    level_ground();
+    eng::Object* plan = engine().templates().get(c.path);
+    ASSERT_NE(plan, nullptr);
+    game::MapBuild build;
+    eng::Object* built = build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
+    EXPECT_TRUE(build.planned()) << "a map of box blocks is welded from its plan";
+    while (build.pending()) {
+        build.update();
+        run_frames(1);
+    }
+    const test::Welds planned = test::welds_of(*built);
+    scene().destroy(built);
+    run_frames(1);
+    // The same map made whole, every block awake, after the step of its first contacts: later
+    // steps add nothing but what settling brings (two blocks meeting at an edge pressed together,
+    // a weld broken while the map settles awake).
+    eng::Object* whole = scene().instantiate(*plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
+    run_physics_steps(1);
+    const test::Welds contacts = test::welds_of(*whole);
+    ASSERT_GT(contacts.pairs.size(), static_cast<size_t>(c.blocks)) << "the map is welded by contact";
+    EXPECT_EQ(test::only_in(planned, contacts), "") << "welded by the viewer alone";
+    EXPECT_EQ(test::only_in(contacts, planned), "") << "welded by contacts alone";
+    EXPECT_EQ(planned.off_rule, 0) << "welds whose strength no first contact would give";
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MapPack, testing::ValuesIn(indexed_maps()), case_name);
