@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -29,8 +28,6 @@ constexpr float kTouchOverlap = 0.01f;
 constexpr float kPressed = 0.001f;
 // How far below a block's bottom the ground still touches it.
 constexpr float kGroundGap = 0.01f;
-// Cells of the grid that finds neighbours, m: about a block.
-constexpr float kCell = 1.f;
 
 bool mb_touching(const eng::vec3& lo_a, const eng::vec3& hi_a, const eng::vec3& lo_b, const eng::vec3& hi_b) {
     // Per axis, the gap between the boxes (negative: they overlap that much).
@@ -46,13 +43,6 @@ bool mb_touching(const eng::vec3& lo_a, const eng::vec3& hi_a, const eng::vec3& 
         if (k != normal && -gap[k] < kTouchOverlap) return false;
     return true;
 }
-
-struct CellHash {
-    size_t operator()(const glm::ivec3& c) const {
-        return static_cast<size_t>(c.x) * 73856093u ^ static_cast<size_t>(c.y) * 19349663u ^
-               static_cast<size_t>(c.z) * 83492791u;
-    }
-};
 
 }  // namespace
 
@@ -110,25 +100,26 @@ bool MapBuild::plan_blocks() {
 
 void MapBuild::find_neighbours() {
     touching_.assign(blocks_.size(), {});
-    std::unordered_map<glm::ivec3, std::vector<uint32_t>, CellHash> grid;
-    const auto cell = [](const eng::vec3& p) { return glm::ivec3(glm::floor(p / kCell)); };
-    for (size_t i = 0; i < plan_.size(); ++i) {
-        const glm::ivec3 a = cell(plan_[i].lo - kTouchGap), b = cell(plan_[i].hi + kTouchGap);
-        for (int x = a.x; x <= b.x; ++x)
-            for (int y = a.y; y <= b.y; ++y)
-                for (int z = a.z; z <= b.z; ++z) {
-                    std::vector<uint32_t>& in = grid[glm::ivec3(x, y, z)];
-                    // Blocks met in an earlier cell of this one are tested once.
-                    for (const uint32_t j : in) {
-                        std::vector<uint32_t>& mine = touching_[i];
-                        if (std::find(mine.begin(), mine.end(), j) != mine.end()) continue;
-                        if (mb_touching(plan_[i].lo, plan_[i].hi, plan_[j].lo, plan_[j].hi)) {
-                            mine.push_back(j);
-                            touching_[j].push_back(static_cast<uint32_t>(i));
-                        }
-                    }
-                    in.push_back(static_cast<uint32_t>(i));
-                }
+    if (plan_.empty()) return;
+    // Sweep along the map's longest side: only boxes that overlap along it are tested.
+    eng::vec3 lo(plan_[0].lo), hi(plan_[0].hi);
+    for (const Plan& p : plan_) {
+        lo = glm::min(lo, p.lo);
+        hi = glm::max(hi, p.hi);
+    }
+    const eng::vec3 span = hi - lo;
+    const int axis = span.x >= span.y && span.x >= span.z ? 0 : span.y >= span.z ? 1 : 2;
+    std::vector<uint32_t> order(plan_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return plan_[a].lo[axis] < plan_[b].lo[axis]; });
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Plan& a = plan_[order[k]];
+        for (size_t m = k + 1; m < order.size() && plan_[order[m]].lo[axis] < a.hi[axis] + kTouchGap; ++m) {
+            const Plan& b = plan_[order[m]];
+            if (!mb_touching(a.lo, a.hi, b.lo, b.hi)) continue;
+            touching_[order[k]].push_back(order[m]);
+            touching_[order[m]].push_back(order[k]);
+        }
     }
 }
 
