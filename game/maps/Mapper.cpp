@@ -274,12 +274,18 @@ void Mapper::GoScene() {
     if (!t) return;
     // At level start the play speed follows at once; a speed too low to step keeps the engine's step.
     if (inuse) apply_viewer_speed();
-    mp_remove_map(scene(), cmap.get());
-    build_.cancel();
-    // A map browsed in the viewer comes on over several frames, so a large one freezes no
-    // frame; the map the level starts with is whole from its first frame.
-    if (inuse) cmap = build_.start(scene(), *t, kMapOrigin, eng::quat(1, 0, 0, 0));
-    else cmap = scene().instantiate(*t, kMapOrigin, eng::quat(1, 0, 0, 0));
+    // A map browsed in the viewer comes on over several frames, after the map it replaces has
+    // gone over a few, so that a large one freezes no frame; the map the level starts with is
+    // whole from its first frame.
+    if (inuse) {
+        eng::Object* old = cmap.get();
+        build_.cancel();
+        cmap = build_.start(scene(), *t, kMapOrigin, eng::quat(1, 0, 0, 0), old);
+    } else {
+        mp_remove_map(scene(), cmap.get());
+        build_.cancel();
+        cmap = scene().instantiate(*t, kMapOrigin, eng::quat(1, 0, 0, 0));
+    }
     if (eng::Text* nt = name_text.get()) {
         const auto& names = packs[static_cast<size_t>(cpack)].name;
         set_text_tr(*nt, static_cast<size_t>(cmapnum) < names.size() ? names[static_cast<size_t>(cmapnum)] : "");

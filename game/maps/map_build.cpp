@@ -47,8 +47,9 @@ bool mb_touching(const eng::vec3& lo_a, const eng::vec3& hi_a, const eng::vec3& 
 }  // namespace
 
 eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const eng::vec3& position,
-                             const eng::quat& rotation) {
+                             const eng::quat& rotation, eng::Object* replaced) {
     cancel();
+    replaced_ = replaced;
     // The copy is made off so that none of its blocks wakes; the template's scene never runs,
     // so switching the template off for the copy calls nothing back.
     const bool was_active = map_template.active_self();
@@ -136,7 +137,41 @@ void MapBuild::switch_on(size_t i) {
     ++welds_left_;
 }
 
+bool MapBuild::take_down() {
+    eng::Object* old = replaced_.get();
+    if (!old) return false;
+    std::vector<eng::Object*> left;
+    for (eng::Transform* t : old->transform().children())
+        if (t->object()->active_self()) left.push_back(t->object());
+    // Top first, as a building comes down.
+    std::sort(left.begin(), left.end(), [](const eng::Object* a, const eng::Object* b) {
+        return a->transform().position().y > b->transform().position().y;
+    });
+    const size_t taken = std::min(left.size(), static_cast<size_t>(kTakenDownPerFrame));
+    for (size_t i = 0; i < taken; ++i) {
+        left[i]->set_active(false);
+        old->scene().destroy(left[i]);
+    }
+    if (taken == left.size()) {
+        drop_replaced();
+        return false;
+    }
+    // Blocks that rested on or were welded to those taken out woke; they go in a later frame.
+    for (size_t i = taken; i < left.size(); ++i)
+        if (auto* body = left[i]->get_component<eng::Rigidbody>(); body && !body->is_sleeping()) body->Sleep();
+    return true;
+}
+
+void MapBuild::drop_replaced() {
+    eng::Object* old = replaced_.get();
+    replaced_ = nullptr;
+    if (!old) return;
+    old->set_active(false);
+    old->scene().destroy(old);
+}
+
 void MapBuild::step(int budget) {
+    drop_replaced();
     if (!building()) return;
     // Welded by contact, blocks already on wait for the ones coming now, so the pairs between
     // them weld both ways (a block whose joining never ends, without collapses, has nothing to
@@ -232,6 +267,7 @@ void MapBuild::weld_to_ground(size_t i, std::vector<eng::Rigidbody*>& touched) {
 }
 
 void MapBuild::update() {
+    if (take_down()) return;
     if (planned_) {
         if (!root_.get()) {
             cancel();
@@ -270,6 +306,7 @@ void MapBuild::update() {
 }
 
 void MapBuild::cancel() {
+    drop_replaced();
     sleep_at_ = -1;
     root_ = nullptr;
     blocks_.clear();

@@ -24,10 +24,14 @@ class MapBuild {
 public:
     // Blocks switched on per frame: the Stadium in eight frames, the house in two.
     static constexpr int kBlocksPerFrame = 300;
+    // Blocks of a replaced map taken out per frame: the Castle in four frames.
+    static constexpr int kTakenDownPerFrame = 600;
 
-    // The copy of `map_template` at a pose, its blocks still off; nothing is built yet.
+    // The copy of `map_template` at a pose, its blocks still off; nothing is built yet. The map it
+    // replaces (if any) is taken down a share a frame first, so that no frame removes a whole big
+    // map; it is removed at once when the build is finished, cancelled or started again.
     eng::Object* start(eng::Scene& scene, eng::Object& map_template, const eng::vec3& position,
-                       const eng::quat& rotation);
+                       const eng::quat& rotation, eng::Object* replaced = nullptr);
     // Switches on the next share of blocks. Welded by contact, blocks already on keep joining
     // until the last share has had its own joining time, so every touching pair welds as in a
     // map made whole.
@@ -44,8 +48,8 @@ public:
     // any of its bodies is awake, so blocks put to sleep one by one as their joining ends wake
     // again at once and the map settles awake for seconds.
     void update();
-    // Still building, welding, or waiting to put the map to sleep.
-    bool pending() const { return building() || welds_left_ > 0 || sleep_at_ >= 0; }
+    // Still taking down the replaced map, building, welding, or waiting to put the map to sleep.
+    bool pending() const { return replaced_.get() || building() || welds_left_ > 0 || sleep_at_ >= 0; }
     // The map is welded from its plan rather than by contact.
     bool planned() const { return planned_; }
 
@@ -62,7 +66,11 @@ private:
     void weld_ready();
     void weld_to_ground(size_t block, std::vector<eng::Rigidbody*>& touched);
     void switch_on(size_t block);
+    // Takes out the next share of the replaced map's blocks; false once it is gone.
+    bool take_down();
+    void drop_replaced();
 
+    eng::Ref<eng::Object> replaced_;
     eng::Ref<eng::Object> root_;
     std::vector<eng::Ref<eng::Object>> blocks_;  // in the order they are switched on
     size_t next_ = 0;

@@ -1,5 +1,6 @@
 // The map catalogue in the first level: the catalogue it reads, craters set aside and brought
 // back through the viewer, the pause menu inside the viewer, and the level boundary.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/input/control_scheme.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/store.h"
 #include "engine/terrain/terrain.h"
@@ -322,6 +324,34 @@ TEST_F(MapBuildInViewer, TheBuiltMapSleepsWholeWhenItsJoiningEnds) {
         }
     EXPECT_EQ(bodies, blocks_in(stadium));
     EXPECT_EQ(awake, 0) << "a second after the switch";
+}
+
+TEST_F(MapBuildInViewer, ALargeMapReplacedByAnotherGoesOverFramesAndWakesNothing) {
+    open_on_stadium();
+    maps().MapSwitch(false);
+    run_frames(30);
+    const eng::Ref<eng::Object> before = maps().cmap;
+    const auto left = [&] { return before ? blocks_on(before.get()) : 0; };
+    ASSERT_GT(left(), 2 * game::MapBuild::kTakenDownPerFrame) << "the map before the Stadium, built";
+    eng::PhysicsWorld& world = eng::PhysicsWorld::of(scene());
+    ASSERT_EQ(world.awake_body_count(), 0);
+    maps().MapSwitch(true);
+    int frames_with_both = 0, awake = 0;
+    for (int f = 0; f < 30 && before; ++f) {
+        const int was = left();
+        run_frames(1);
+        EXPECT_GE(left(), was - game::MapBuild::kTakenDownPerFrame) << "frame " << f;
+        frames_with_both += left() > 0;
+        awake = std::max(awake, world.awake_body_count());
+    }
+    EXPECT_FALSE(before) << "gone";
+    EXPECT_GT(frames_with_both, 1) << "taken down over several frames";
+    for (int f = 0; f < 20; ++f) {
+        run_frames(1);
+        awake = std::max(awake, world.awake_body_count());
+    }
+    EXPECT_EQ(awake, 0) << "neither map woke while one replaced the other";
+    EXPECT_EQ(shown_maps(), 1);
 }
 
 TEST_F(MapBuildInViewer, WhatThePlayerDoesMidBuildLeavesOneWholeMap) {
