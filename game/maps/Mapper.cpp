@@ -290,18 +290,18 @@ void Mapper::GoScene() {
         const auto& names = packs[static_cast<size_t>(cpack)].name;
         set_text_tr(*nt, static_cast<size_t>(cmapnum) < names.size() ? names[static_cast<size_t>(cmapnum)] : "");
     }
-    aim_preview();
+    aim_preview(*t);
 }
 
-void Mapper::aim_preview() {
+void Mapper::aim_preview(const eng::Object& map_template) {
     eng::Object* cam_obj = previewCam.get();
-    const eng::Object* map = cmap.get();
-    if (!cam_obj || !map) return;
-    // Frame the map's blocks from the front and above, wide or tall screen alike.
+    if (!cam_obj) return;
+    // Frame the map's blocks from the front and above, wide or tall screen alike; from its
+    // template, since a browsed map's blocks come over several frames.
     eng::vec3 lo(1e9f), hi(-1e9f);
-    for (const eng::Transform* b : map->transform().children()) {
-        lo = glm::min(lo, b->position());
-        hi = glm::max(hi, b->position());
+    for (const eng::Transform* b : map_template.transform().children()) {
+        lo = glm::min(lo, kMapOrigin + b->local_position());
+        hi = glm::max(hi, kMapOrigin + b->local_position());
     }
     if (lo.x > hi.x) lo = hi = kMapOrigin;
     const eng::vec3 centre = (lo + hi) * 0.5f;

@@ -84,7 +84,7 @@ private:
     void bind_panel();
     void write_counter();
     void place_player(const eng::vec3& pos, const eng::quat& rot);
-    void aim_preview();
+    void aim_preview(const eng::Object& map_template);
     void clear_charges();
     void apply_viewer_speed();
     void apply_play_speed();

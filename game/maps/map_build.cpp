@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -50,6 +51,21 @@ eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const
                              const eng::quat& rotation, eng::Object* replaced) {
     cancel();
     replaced_ = replaced;
+    fresh_ = true;
+    // A small map goes at once, as a removed map does.
+    if (replaced && replaced->transform().child_count() <= kTakenDownPerFrame) drop_replaced();
+    if (plan_blocks(map_template, position, rotation)) {
+        // Copied a share a frame too: the copy of a whole big map was a frame of its own.
+        planned_ = true;
+        eng::Object* root = scene.create_object(map_template.name());
+        root->set_tag(map_template.tag());
+        root->set_layer(map_template.layer());
+        root->transform().set_pose(position, rotation);
+        root->set_active(map_template.active_self());
+        blocks_.assign(sources_.size(), nullptr);
+        root_ = root;
+        return root;
+    }
     // The copy is made off so that none of its blocks wakes; the template's scene never runs,
     // so switching the template off for the copy calls nothing back.
     const bool was_active = map_template.active_self();
@@ -67,17 +83,22 @@ eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const
     std::stable_sort(blocks_.begin(), blocks_.end(), [](const eng::Ref<eng::Object>& a, const eng::Ref<eng::Object>& b) {
         return a->transform().position().y < b->transform().position().y;
     });
-    planned_ = collapses_on() && !root->get_component<eng::Rigidbody>() && plan_blocks();
-    if (planned_) find_neighbours();
     root->set_active(was_active);
     root_ = root;
     return root;
 }
 
-bool MapBuild::plan_blocks() {
-    plan_.assign(blocks_.size(), Plan{});
-    for (size_t i = 0; i < blocks_.size(); ++i) {
-        const eng::Object* b = blocks_[i].get();
+bool MapBuild::plan_blocks(eng::Object& map_template, const eng::vec3& position, const eng::quat& rotation) {
+    sources_.clear();
+    plan_.clear();
+    // Only a bare root of plain blocks, which collapses will weld: anything else is copied whole.
+    if (!collapses_on() || !map_template.components().empty() ||
+        map_template.transform().local_scale() != eng::vec3(1))
+        return false;
+    std::vector<std::pair<eng::Object*, Plan>> parts;
+    for (const eng::Transform* t : map_template.transform().children()) {
+        eng::Object* b = t->object();
+        if (!b->active_self()) continue;
         // A plain block: one solid box of its own, and the body Destructer::Start would give it.
         const Destructer* d = b->get_component<Destructer>();
         const auto colliders = b->get_components_in_children<eng::Collider>(true);
@@ -85,22 +106,35 @@ bool MapBuild::plan_blocks() {
         if (!d || !box || box->object() != b || box->is_trigger() || !box->enabled() ||
             b->get_component<eng::Rigidbody>())
             return false;
-        const eng::Transform& t = b->transform();
-        const glm::mat3 turn = glm::mat3_cast(t.rotation());
-        const eng::vec3 half = glm::abs(box->size() * t.lossy_scale()) * 0.5f;
+        Plan p;
+        p.position = position + rotation * t->local_position();
+        p.rotation = rotation * t->local_rotation();
+        const glm::mat3 turn = glm::mat3_cast(p.rotation);
+        const eng::vec3 half = glm::abs(box->size() * t->local_scale()) * 0.5f;
         eng::vec3 reach(0);
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) reach[k] += std::abs(turn[j][k]) * half[j];
-        const eng::vec3 centre = t.transform_point(box->center());
-        plan_[i].lo = centre - reach;
-        plan_[i].hi = centre + reach;
-        plan_[i].earthed = d->earthed;
+        const eng::vec3 centre = p.position + p.rotation * (box->center() * t->local_scale());
+        p.lo = centre - reach;
+        p.hi = centre + reach;
+        p.earthed = d->earthed;
+        parts.emplace_back(b, p);
+    }
+    // Lowest first, the template's order among equals: a block comes on with what it rests on
+    // and the same map builds the same way every time.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const auto& a, const auto& b) { return a.second.position.y < b.second.position.y; });
+    for (const auto& [b, p] : parts) {
+        sources_.emplace_back(b);
+        plan_.push_back(p);
     }
     return true;
 }
 
 void MapBuild::find_neighbours() {
-    touching_.assign(blocks_.size(), {});
+    // Found once, in the first update rather than in the click that starts the build.
+    if (!planned_ || touching_.size() == plan_.size()) return;
+    touching_.assign(plan_.size(), {});
     if (plan_.empty()) return;
     // Sweep along the map's longest side: only boxes that overlap along it are tested.
     eng::vec3 lo(plan_[0].lo), hi(plan_[0].hi);
@@ -125,10 +159,15 @@ void MapBuild::find_neighbours() {
 }
 
 void MapBuild::switch_on(size_t i) {
-    eng::Object* b = blocks_[i].get();
-    if (!b) return;
-    b->set_active(true);
-    if (!planned_) return;
+    if (!planned_) {
+        if (eng::Object* b = blocks_[i].get()) b->set_active(true);
+        return;
+    }
+    eng::Object* root = root_.get();
+    const eng::Object* source = sources_[i].get();
+    if (!root || !source) return;
+    eng::Object* b = root->scene().instantiate(*source, plan_[i].position, plan_[i].rotation, &root->transform());
+    blocks_[i] = b;
     // The body Destructer::Start would add, made now so that it can be put to sleep before any
     // step: an awake share would wake the map and weld by contact.
     asleep_.push_back(b->add_component<eng::Rigidbody>());
@@ -199,6 +238,7 @@ void MapBuild::step(int budget) {
 }
 
 void MapBuild::weld_ready() {
+    find_neighbours();
     // Destructer::Start draws each block's strengths (its ground hold among them) and ran since
     // the block came on; the pair rules and strengths are its own, as on a first contact.
     std::vector<size_t> now;
@@ -267,6 +307,9 @@ void MapBuild::weld_to_ground(size_t i, std::vector<eng::Rigidbody*>& touched) {
 }
 
 void MapBuild::update() {
+    // The frame of the click has the copy's start (and a first load of its file) to carry.
+    if (std::exchange(fresh_, false)) return;
+    find_neighbours();
     if (take_down()) return;
     if (planned_) {
         if (!root_.get()) {
@@ -307,11 +350,13 @@ void MapBuild::update() {
 
 void MapBuild::cancel() {
     drop_replaced();
+    fresh_ = false;
     sleep_at_ = -1;
     root_ = nullptr;
     blocks_.clear();
     next_ = 0;
     planned_ = false;
+    sources_.clear();
     plan_.clear();
     touching_.clear();
     waiting_.clear();

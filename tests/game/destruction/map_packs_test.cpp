@@ -98,14 +98,18 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     // joining ends: the blocks of each share must weld to those already standing as firmly as
     // in a map made whole.
     game::MapBuild build;
-    build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
-    const auto placed = block_positions();
+    eng::Object* built = build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
+    // Where the plan puts each block (the viewer copies them over several frames).
+    std::map<std::string, eng::vec3> placed;
+    for (const eng::Transform* t : plan->transform().children())
+        placed[built->path() + "/" + t->object()->name()] = eng::vec3(0, 10, 0) + t->local_position();
     while (build.pending()) {
         build.update();
         run_frames(1);
     }
 
     ASSERT_EQ(placed.size(), static_cast<size_t>(c.blocks)) << "the index and the template disagree";
+    ASSERT_EQ(block_positions().size(), placed.size()) << "every block built";
     std::printf("%s: %d blocks\n", c.path.c_str(), c.blocks);
     const int64_t broken = eng::FixedJoint::broken_count();
     // In the first second the contacts of every course and floor take up their millimetre or

@@ -103,7 +103,7 @@ TEST_F(MapLevel, ThePanelShowsOnePackButtonPerPackAndBrowsesGeneratedMaps) {
     EXPECT_TRUE(panel->active_self());
     // The panel's own buttons reach the catalogue.
     row->transform().child(3)->object()->get_component<eng::Button>()->onClick.invoke();
-    run_frames(1);
+    run_frames(2);  // the click's frame builds nothing
     EXPECT_EQ(maps().cpack, 3);
     EXPECT_EQ(maps().mapT->text, "1/" + std::to_string(maps().packs[3].count()));
     EXPECT_GT(blocks_in(maps().cmap.get()), 100);
@@ -273,6 +273,7 @@ protected:
                 if (maps().packs[p].name[m] == "Stadium") {
                     maps().SwitchPack(static_cast<int>(p));
                     for (size_t i = 0; i < m; ++i) maps().MapSwitch(true);
+                    stadium_blocks = planned_blocks();
                     counter = std::to_string(m + 1) + "/" + std::to_string(maps().packs[p].count());
                     return;
                 }
@@ -291,17 +292,24 @@ protected:
                  o->transform().child(0)->object()->compare_tag("wall");
         return n;
     }
+    // Blocks of the map selected in the viewer, by its template (a browsed map's copy grows).
+    int planned_blocks() {
+        return maps().packs[static_cast<size_t>(maps().cpack)].scene[static_cast<size_t>(maps().cmapnum)]->transform().child_count();
+    }
     std::string counter;
+    int stadium_blocks = 0;
 };
 
 TEST_F(MapBuildInViewer, ALargeMapComesOnOverSeveralFramesWithItsNameAtOnce) {
     open_on_stadium();
     const eng::Object* stadium = maps().cmap.get();
     ASSERT_TRUE(stadium);
-    const int total = blocks_in(stadium);
+    const int total = stadium_blocks;
     ASSERT_GT(total, 2 * game::MapBuild::kBlocksPerFrame);
     EXPECT_EQ(maps().name_text->text, "Stadium");
     EXPECT_EQ(maps().mapT->text, counter);
+    run_frames(1);
+    EXPECT_EQ(blocks_on(stadium), 0) << "the click's frame builds nothing";
     run_frames(1);
     EXPECT_EQ(blocks_on(stadium), game::MapBuild::kBlocksPerFrame);
     run_frames(total / game::MapBuild::kBlocksPerFrame + 1);
@@ -373,16 +381,16 @@ TEST_F(MapBuildInViewer, WhatThePlayerDoesMidBuildLeavesOneWholeMap) {
         eng::Object* stadium = maps().cmap.get();
         const eng::Object* in_progress = maps().lastmap.get();
         ASSERT_TRUE(stadium && in_progress);
-        ASSERT_LT(blocks_on(stadium), blocks_in(stadium)) << "still building";
+        ASSERT_LT(blocks_on(stadium), stadium_blocks) << "still building";
         c.act(maps());
         if (c.left == kStadium) {
-            EXPECT_EQ(blocks_on(stadium), blocks_in(stadium)) << "played whole at once";
+            EXPECT_EQ(blocks_on(stadium), stadium_blocks) << "played whole at once";
         }
         run_frames(12);
         EXPECT_EQ(shown_maps(), 1);
         const eng::Object* map = maps().cmap.get();
         ASSERT_TRUE(map);
-        EXPECT_EQ(blocks_on(map), blocks_in(map));
+        EXPECT_EQ(blocks_on(map), c.left == kGameInProgress ? blocks_in(map) : planned_blocks());
         switch (c.left) {
         case kStadium: EXPECT_EQ(map, stadium); break;
         case kGameInProgress: EXPECT_EQ(map, in_progress); break;
