@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/destruction/Destructer.h"
 #include "game/destruction/scene_switches.h"
 
@@ -52,8 +53,11 @@ eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const
     cancel();
     replaced_ = replaced;
     fresh_ = true;
-    // A small map goes at once, as a removed map does.
+    // A small map goes at once, as a removed map does; a large one is out of sight at once and
+    // its bodies go over the next frames.
     if (replaced && replaced->transform().child_count() <= kTakenDownPerFrame) drop_replaced();
+    else if (replaced)
+        for (eng::MeshRenderer* r : replaced->get_components_in_children<eng::MeshRenderer>()) r->set_enabled(false);
     if (plan_blocks(map_template, position, rotation)) {
         // Copied a share a frame too: the copy of a whole big map was a frame of its own.
         planned_ = true;

@@ -29,9 +29,9 @@ public:
     static constexpr int kTakenDownPerFrame = 600;
 
     // The map's root at a pose, its blocks not yet copied or still off; nothing is built yet. The
-    // map it replaces (if any) is removed at once when small, else taken down a share a frame
-    // first, so that no frame removes a whole big map (and at once when the build is finished,
-    // cancelled or started again).
+    // map it replaces (if any) is removed at once when small, else hidden at once and taken down
+    // a share a frame first, so that no frame removes a whole big map (and at once when the build
+    // is finished, cancelled or started again).
     eng::Object* start(eng::Scene& scene, eng::Object& map_template, const eng::vec3& position,
                        const eng::quat& rotation, eng::Object* replaced = nullptr);
     // Brings in the next share of blocks. Welded by contact, blocks already on keep joining

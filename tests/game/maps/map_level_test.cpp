@@ -14,6 +14,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/services/store.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/widgets.h"
@@ -334,7 +335,7 @@ TEST_F(MapBuildInViewer, TheBuiltMapSleepsWholeWhenItsJoiningEnds) {
     EXPECT_EQ(awake, 0) << "a second after the switch";
 }
 
-TEST_F(MapBuildInViewer, ALargeMapReplacedByAnotherGoesOverFramesAndWakesNothing) {
+TEST_F(MapBuildInViewer, ALargeMapReplacedByAnotherHidesAtOnceThenGoesOverFramesWakingNothing) {
     open_on_stadium();
     maps().MapSwitch(false);
     run_frames(30);
@@ -344,6 +345,9 @@ TEST_F(MapBuildInViewer, ALargeMapReplacedByAnotherGoesOverFramesAndWakesNothing
     eng::PhysicsWorld& world = eng::PhysicsWorld::of(scene());
     ASSERT_EQ(world.awake_body_count(), 0);
     maps().MapSwitch(true);
+    int drawn = 0;
+    for (const eng::MeshRenderer* r : before->get_components_in_children<eng::MeshRenderer>()) drawn += r->enabled();
+    EXPECT_EQ(drawn, 0) << "out of sight from the frame of the switch";
     int frames_with_both = 0, awake = 0;
     for (int f = 0; f < 30 && before; ++f) {
         const int was = left();
