@@ -44,11 +44,12 @@ public:
     // Forgets the map (it was removed or replaced); blocks not brought in never come.
     void cancel();
     bool building() const;
-    // Once per frame from the frame after start: welds the blocks that came on last frame (planned
-    // maps), then the next share while building. A map welded by contact is put to sleep in one step when the last share's
-    // joining has ended: Bullet wakes every sleeping body of an island (a welded map is one) while
-    // any of its bodies is awake, so blocks put to sleep one by one as their joining ends wake
-    // again at once and the map settles awake for seconds.
+    // Once per frame from the frame after start: the next share of the replaced map taken down;
+    // then welds for the blocks that came on last frame (planned maps) and the next share while
+    // building. A map welded by contact is put to sleep in one step when the last share's joining
+    // has ended: Bullet wakes every sleeping body of an island (a welded map is one) while any of
+    // its bodies is awake, so blocks put to sleep one by one as their joining ends wake again at
+    // once and the map settles awake for seconds.
     void update();
     // Still taking down the replaced map, building, welding, or waiting to put the map to sleep.
     bool pending() const { return replaced_.get() || building() || welds_left_ > 0 || sleep_at_ >= 0; }

@@ -23,6 +23,7 @@
 #include "game/settings/scenesettings.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/game/game_scene_fixture.h"
+#include "tests/support/game/map_welds.h"
 #include "tests/support/game/settings_record.h"
 
 namespace {
@@ -170,6 +171,37 @@ TEST_F(MapLevel, TheViewerTakesTheDesktopPointerAndPlayPutsTheRigBack) {
     maps().Play();
     run_frames(1);
     EXPECT_NEAR(glm::length(rig->transform().position() - eng::vec3(5, 11, -30)), 0, 0.2f);
+}
+
+TEST_F(MapLevel, OnEitherLevelsTerrainTheViewerWeldsWhatFirstContactsWeld) {
+    for (const char* level : {"scenes/level1.json", "scenes/level2.json"}) {
+        SCOPED_TRACE(level);
+        start(ControlScheme::Touch, level);
+        maps().MapViewer();
+        int pack = -1;
+        for (size_t p = 0; p < maps().packs.size(); ++p)
+            if (maps().packs[p].packName == "Walls and bridges") pack = static_cast<int>(p);
+        ASSERT_GE(pack, 0);
+        maps().SwitchPack(pack);
+        run_frames(10);
+        eng::Object* viewed = maps().cmap.get();
+        ASSERT_TRUE(viewed);
+        const test::Welds viewer = test::welds_of(*viewed);
+        const auto on_ground = std::count_if(viewer.pairs.begin(), viewer.pairs.end(), [](const std::string& w) {
+            return w.ends_with(" > ground");
+        });
+        EXPECT_GT(on_ground, 0) << "its lowest course holds to the terrain";
+        viewed->set_active(false);
+        scene().destroy(viewed);
+        run_frames(1);
+        eng::Object* whole = scene().instantiate(*maps().packs[static_cast<size_t>(pack)].scene[0], eng::vec3(0, 10, 0),
+                                                 eng::quat(1, 0, 0, 0));
+        run_physics_steps(1);
+        const test::Welds contacts = test::welds_of(*whole);
+        EXPECT_EQ(test::only_in(viewer, contacts), "") << "welded by the viewer alone";
+        EXPECT_EQ(test::only_in(contacts, viewer), "") << "welded by contacts alone";
+        EXPECT_EQ(viewer.off_rule, 0);
+    }
 }
 
 TEST_F(MapLevel, TheStoredTerrainTypeChoosesTheTerrainPlayedFirst) {
