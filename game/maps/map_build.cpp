@@ -57,7 +57,8 @@ eng::Object* MapBuild::start(eng::Scene& scene, eng::Object& map_template, const
     // its bodies go over the next frames.
     if (replaced && replaced->transform().child_count() <= kTakenDownPerFrame) drop_replaced();
     else if (replaced)
-        for (eng::MeshRenderer* r : replaced->get_components_in_children<eng::MeshRenderer>()) r->set_enabled(false);
+        for (const eng::Transform* t : replaced->transform().children())
+            if (auto* r = t->object()->get_component<eng::MeshRenderer>()) r->set_enabled(false);
     if (plan_blocks(map_template, position, rotation)) {
         // Copied a share a frame too: the copy of a whole big map was a frame of its own.
         planned_ = true;
