@@ -56,8 +56,10 @@ void main() {
         // Grass gives way to earth in ragged tufts rather than along a smooth line.
         float tufts = dot(grass, vec3(0.3, 0.6, 0.1)) / max(dot(srgb_to_linear(u_tint_flat.rgb), vec3(0.3, 0.6, 0.1)), 0.05);
         float edge = clamp(dug + (tufts - 0.5) * 0.6 * dug * (1.0 - dug) * 4.0, 0.0, 1.0);
-        // Burnt earth: darker and a little warmer at the heart of the hollow.
-        dirt = mix(dirt, dirt * vec3(0.22, 0.19, 0.17), scorch);
+        // Burnt earth in the hollow: the dirt's grain stays, its colour goes to soot, darkest on
+        // the floor and lighter up the walls, where fresh earth slid down over it.
+        vec3 soot = vec3(dot(dirt, vec3(0.3, 0.6, 0.1))) * vec3(0.2, 0.17, 0.15);
+        dirt = mix(dirt, soot, scorch * (0.5 + 0.45 * n.y * n.y));
         albedo = mix(albedo, dirt, edge);
         dug = edge;
     }

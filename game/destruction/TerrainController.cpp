@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/data/type_registry.h"
 #include "engine/terrain/terrain.h"
+#include "game/destruction/crater_settle.h"
 
 namespace game {
 
@@ -16,6 +17,10 @@ namespace {
 
 // The levels' terrains are 100 units tall; crater maths converts world heights with this.
 constexpr float kLevelTerrainHeight = 100.f;
+// Samples around a crater's centre its walls may slide over.
+constexpr int kSettleReach = 12;
+// Rise over run of the steepest wall freshly blasted earth holds (about 52 degrees).
+constexpr float kEarthSlope = 1.3f;
 
 // Nearest integer, exact halves to the even one; off-grid (or not a number) when out of reach.
 bool nearest_sample(double v, int& out) {
@@ -132,21 +137,74 @@ void TerrainController::Modify(float Xpos, float Zpos, float strength, int radiu
             }
         float rim_share = 1.f / static_cast<float>(radius);
         if (rim_count * rim_share > core_weight) rim_share = core_weight / 3.f / rim_count;
-        std::vector<float> block(static_cast<size_t>(radius) * static_cast<size_t>(radius));
+        // The patch with room around it for the hollow to widen into as its walls slide in.
+        CraterWindow win;
+        win.x0 = std::max(1, px - kSettleReach);
+        win.z0 = std::max(1, pz - kSettleReach);
+        win.w = std::min(w - 2, px + kSettleReach) - win.x0 + 1;
+        win.h = std::min(w - 2, pz + kSettleReach) - win.z0 + 1;
+        win.now = t->GetHeights(win.x0, win.z0, win.w, win.h);
+        win.start = win.now;
+        if (samples_ == w && stHeights.size() == static_cast<size_t>(w) * static_cast<size_t>(w))
+            for (int z = 0; z < win.h; ++z)
+                for (int x = 0; x < win.w; ++x)
+                    win.start[static_cast<size_t>(z * win.w + x)] =
+                        stHeights[static_cast<size_t>((win.z0 + z) * w + win.x0 + x)];
+        const std::vector<float> before = win.now;
+        const float ceiling = std::min(top, 1.f);  // the terrain keeps nothing above its top
+        // The core disc sinks (its centre most). Where the terrain's base or top stops it, the
+        // rim gets only the share of what the core really moved: a core dug down to the base
+        // used to keep piling its rim up into a mound.
+        float meant = 0, stopped = 0;
         for (int j = 0; j < radius; ++j)
             for (int i = 0; i < radius; ++i) {
-                const float h = t->GetHeight(px - half + i, pz - half + j) / kLevelTerrainHeight;
                 const float d = distance(i, j);
+                if (d >= static_cast<float>(core)) continue;
+                const float h = t->GetHeight(px - half + i, pz - half + j) / kLevelTerrainHeight;
                 float a = s / 4300.f * dt;
-                // The core disc sinks (its centre most), the rest of the square rises: a low rim.
-                if (d < static_cast<float>(core)) {
-                    if (d < 1) a *= 1.9f;
-                } else {
-                    a *= -rim_share;
-                }
-                block[static_cast<size_t>(j * radius + i)] = std::clamp(h - 2 * a, 0.f, top);
+                if (d < 1) a *= 1.9f;
+                const float wanted = h - 2 * a, got = std::clamp(wanted, 0.f, ceiling);
+                meant += std::fabs(2 * a);
+                stopped += std::fabs(wanted - got);
+                win.at(px - half + i, pz - half + j) = got;
             }
-        t->SetHeights(px - half, pz - half, block, radius, radius);
+        const float moved_share = meant > 0 ? std::max(0.f, 1 - stopped / meant) : 0.f;
+        // Walls steeper than loose earth stands slide into the hollow, which widens round.
+        const float max_rise = kEarthSlope * t->spacing().x / t->size().y;
+        const float reach = settle_crater(win, px, pz, max_rise);
+        // The rest of the square rises by 1/radius of a core step: a low rim. Once the hollow
+        // has spread past the patch, that earth lands round its lip instead.
+        const bool lip = strength > 0 && reach >= static_cast<float>(core);
+        float thrown = 0;
+        for (int j = 0; j < radius; ++j)
+            for (int i = 0; i < radius; ++i) {
+                if (distance(i, j) < static_cast<float>(core)) continue;
+                const float rise = 2 * s / 4300.f * dt * rim_share * moved_share;
+                if (lip) {
+                    thrown += rise;
+                    continue;
+                }
+                const float h = t->GetHeight(px - half + i, pz - half + j) / kLevelTerrainHeight;
+                win.at(px - half + i, pz - half + j) = std::clamp(h + rise, 0.f, top);
+            }
+        if (lip) throw_lip(win, px, pz, reach, thrown);
+        // One write of the patch and whatever settled around it.
+        int bx0 = px - half, bz0 = pz - half, bx1 = px - half + radius - 1, bz1 = pz - half + radius - 1;
+        for (int z = 0; z < win.h; ++z)
+            for (int x = 0; x < win.w; ++x) {
+                const size_t k = static_cast<size_t>(z * win.w + x);
+                if (win.now[k] == before[k]) continue;
+                bx0 = std::min(bx0, win.x0 + x);
+                bz0 = std::min(bz0, win.z0 + z);
+                bx1 = std::max(bx1, win.x0 + x);
+                bz1 = std::max(bz1, win.z0 + z);
+            }
+        const int bw = bx1 - bx0 + 1, bh = bz1 - bz0 + 1;
+        std::vector<float> block(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+        for (int z = 0; z < bh; ++z)
+            for (int x = 0; x < bw; ++x)
+                block[static_cast<size_t>(z * bw + x)] = win.at(bx0 + x, bz0 + z);
+        t->SetHeights(bx0, bz0, block, bw, bh);
         return;
     }
     const float h = t->GetHeight(px, pz) / kLevelTerrainHeight + (s / -4000.f) * dt;

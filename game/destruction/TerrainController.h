@@ -29,6 +29,7 @@ public:
     void LastHeights();
     // One crater step at world (Xpos, Zpos): `strength` sets depth and sign, `radius` the patch
     // side in samples, `BlackH` a normalized height above which nothing is dug (negative: none).
+    // Walls a patch digs steeper than blasted earth holds slide in, so the hollow widens round.
     void Modify(float Xpos, float Zpos, float strength, int radius, float BlackH);
 
     // Read-only views for tests and dumps.

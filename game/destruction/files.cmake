@@ -14,4 +14,5 @@ target_sources(rubble_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/explosion_ground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExplosionVisual.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerrainController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crater_settle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_destruction.cpp)

@@ -1,7 +1,9 @@
 // The terrain controller on a real terrain and collider: crater patches and single samples,
 // the centre sample and its rounding, the height limit, and the start and played heights.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,78 @@ TEST_F(TerrainControllerTest, ADugCraterShowsScorchedDirtInsideAndGrassAround) {
         // Grass starts again a little way beyond the patch.
         EXPECT_EQ(eng::ground_blend_at(*ter, 16 + half + 3, 16).grass, 1);
         EXPECT_EQ(eng::ground_blend_at(*ter, 16, 16 - half - 3).grass, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A level-like ground (a sample a unit, 0.1 of the terrain's height above its base) and a blast's
+// steps at its centre, as a strong charge just above the ground digs them at long frames.
+class LevelCraterTest : public test::CraterFixture {
+protected:
+    LevelCraterTest() {
+        ter = terrain(kSide, eng::vec3(kSide - 1, 100, kSide - 1), eng::vec3(0), 0.1f);
+        tc = ter->object()->get_component<TerrainController>();
+        run_frames(1);
+    }
+    void dig(int steps, float strength, int rad) {
+        for (int k = 0; k < steps; ++k) tc->Modify(kMid, kMid, strength, rad, -1);
+    }
+    // World units the sample moved from where it started (negative: dug).
+    float moved(int x, int z) const { return (ter->data()[z * kSide + x] - 0.1f) * 100; }
+
+    static constexpr int kSide = 65, kMid = 32;
+    eng::Terrain* ter = nullptr;
+    TerrainController* tc = nullptr;
+};
+
+TEST_F(LevelCraterTest, AStrongBlastDigsARoundHollowWithALowRim) {
+    // A patch of 3 has the centre alone for a core: it used to sink a needle to the terrain's
+    // base in a square of raised ground, which stood up as a flat mound from a player's eye.
+    dig(60, 29000, 3);
+    const float depth = -moved(kMid, kMid);
+    ASSERT_GT(depth, 1.f) << "the centre was dug";
+    EXPECT_LT(depth, 9.f) << "the hollow stops short of the terrain's base";
+    float rim = 0;
+    for (int z = 1; z < kSide - 1; ++z)
+        for (int x = 1; x < kSide - 1; ++x) {
+            rim = std::max(rim, moved(x, z));
+            // No wall stands steeper than blasted earth holds (a needle's sides did).
+            for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{0, 1}})
+                EXPECT_LE(std::fabs(moved(x, z) - moved(x + dx, z + dz)), 1.31f) << "sample " << x << ", " << z;
+        }
+    EXPECT_GT(rim, 0.f) << "a rim";
+    EXPECT_LT(rim, 0.15f * depth) << "a low rim";
+    // Wider than the patch: the ground two samples out is dug, not raised as the square's edge.
+    for (const auto& [x, z] : {std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}})
+        EXPECT_LT(moved(kMid + x, kMid + z), -0.1f) << "two samples out at " << x << ", " << z;
+    // Round: every sample near the hollow has moved as far as the ground along the x axis at
+    // the same distance from the centre.
+    const auto along_axis = [&](float d) {
+        const int k = static_cast<int>(d);
+        const float near = moved(kMid + k, kMid), far = moved(kMid + k + 1, kMid);
+        return near + (d - static_cast<float>(k)) * (far - near);
+    };
+    for (int z = -4; z <= 4; ++z)
+        for (int x = -4; x <= 4; ++x) {
+            const float d = std::hypot(static_cast<float>(x), static_cast<float>(z));
+            if (d > 4) continue;
+            EXPECT_NEAR(moved(kMid + x, kMid + z), along_axis(d), 0.1f * depth)
+                << "sample " << x << ", " << z << " out";
+        }
+}
+
+TEST_F(LevelCraterTest, DiggingAtTheTerrainsBaseRaisesNoGround) {
+    // A hollow that reached the base cannot go deeper; its rim used to go on rising every step.
+    ter->SetHeights(0, 0, std::vector<float>(kSide * kSide, 0.003f), kSide, kSide);
+    for (const int rad : {3, 5}) {
+        SCOPED_TRACE(testing::Message() << "rad " << rad);
+        dig(200, 29000, rad);
+        double total = 0;
+        for (float h : heights(*ter)) total += h - 0.003f;
+        EXPECT_LE(total, 1e-4) << "more ground raised than dug";
     }
 }
 
