@@ -44,6 +44,15 @@ void StatBar::Start() {
     if (eng::Toggle* t = fpsTgl.get()) t->set_is_on(cntFPS);
     ResetFPS(cntFPS);
     ResetRB(cntRBs);
+    started_ = true;
+}
+
+// Hiding the HUD (menus over the game do) ends its object's sequences; counters still on go on
+// counting when it shows again instead of freezing at their last value.
+void StatBar::OnEnable() {
+    if (!started_) return;
+    if (cntFPS) start_sequence(CountFPS(++fps_run_));
+    if (cntRBs) start_sequence(CountRbs(++rb_run_));
 }
 
 void StatBar::ResetFPS(bool stat) {

@@ -27,6 +27,7 @@ public:
     float fps = 0;                      // the last reading
 
     void Start() override;
+    void OnEnable() override;
     void ResetFPS(bool stat);
     void ResetRB(bool stat);
 
@@ -38,6 +39,7 @@ private:
     // Each switch-on starts a new count; an older one still waiting ends at its next step.
     int fps_run_ = 0;
     int rb_run_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace game

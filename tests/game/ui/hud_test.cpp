@@ -221,6 +221,21 @@ TEST_F(Counters, TheRigidBodyCounterUpdatesEveryRealSecondAtGameSpeedPointOne) {
     EXPECT_LT(eng::time().game(), 0.25) << "only a tenth of that in game time";
 }
 
+TEST_F(Counters, BothCountersGoOnAfterTheHudWasHiddenAndShown) {
+    make();
+    run_real_seconds(1.1);
+    eng::Object* holder = bar->object();
+    holder->set_active(false);  // a menu over the game hides the HUD
+    run_frames(2);
+    holder->set_active(true);
+    const int base = eng::Rigidbody::live_count();
+    for (int i = 0; i < 3; ++i) scene().create_object("Body")->add_component<eng::Rigidbody>();
+    bar->fpsT->text = "";
+    run_real_seconds(1.1);
+    EXPECT_EQ(bar->objsT->text, std::to_string(base + 3));
+    EXPECT_FALSE(bar->fpsT->text.empty()) << "the frame counter reads again";
+}
+
 TEST_F(Counters, TheStandAloneLabelStartsItsWindowWhenEnabled) {
     run_real_seconds(3);
     eng::Object* o = child("FPS");
