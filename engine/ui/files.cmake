@@ -7,4 +7,5 @@ target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tall_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_event.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets.cpp)

@@ -17,24 +17,23 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/tall_layout.h"
+#include "engine/ui/utf8.h"
 
 namespace eng {
 
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Byte length of the UTF-8 character starting at `i`.
 size_t char_length(const std::string& s, size_t i) {
     size_t n = 1;
-    while (i + n < s.size() && is_continuation(s[i + n])) ++n;
+    while (i + n < s.size() && utf8_continuation(s[i + n])) ++n;
     return n;
 }
 
 size_t count_chars(const std::string& s) {
     size_t n = 0;
     for (char c : s)
-        if (!is_continuation(c)) ++n;
+        if (!utf8_continuation(c)) ++n;
     return n;
 }
 
@@ -370,7 +369,7 @@ void InputField::backspace() {
     }
     if (caret_ == 0) return;
     size_t start = static_cast<size_t>(caret_) - 1;
-    while (start > 0 && is_continuation(text_[start])) --start;
+    while (start > 0 && utf8_continuation(text_[start])) --start;
     anchor_ = static_cast<int>(start);
     replace_selection("");
     changed();
@@ -396,7 +395,7 @@ void InputField::move_caret(int by, bool select) {
     size_t c = static_cast<size_t>(caret_);
     for (; by < 0 && c > 0; ++by) {
         --c;
-        while (c > 0 && is_continuation(text_[c])) --c;
+        while (c > 0 && utf8_continuation(text_[c])) --c;
     }
     for (; by > 0 && c < text_.size(); --by) c += char_length(text_, c);
     caret_ = static_cast<int>(c);

@@ -7,6 +7,7 @@
 
 #include "engine/ui/imgui/ui_painter.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/utf8.h"
 
 namespace eng {
 
@@ -17,22 +18,6 @@ namespace {
 constexpr float kLineSlack = 0.25f;
 // Below this, text is no longer readable on a phone: a shrinking text stops here at the least.
 constexpr float kSmallestPx = 8;
-
-uint32_t decode_at(const std::string& s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) return 0xFFFD;
-    uint32_t c = n == 0 ? b : b & (0x3F >> n);
-    for (int k = 1; k <= n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    return c;
-}
-
-// The start of the character that ends before byte `i`.
-size_t previous_start(const std::string& s, size_t i) {
-    size_t p = i - 1;
-    while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
-    return p;
-}
 
 // A letter or digit of a script that puts spaces between words (Latin, Greek, Cyrillic...):
 // a line break between two of them cuts a word.
@@ -54,7 +39,7 @@ bool text_fits(const ImFont& font, float px, const std::string& text, vec2 size,
         const size_t at = lines[i].begin;
         // A break at a line break or at spaces is where the text means it to be.
         if (at == 0 || lines[i - 1].end != at || text[at - 1] == '\n') continue;
-        if (word_letter(decode_at(text, previous_start(text, at))) && word_letter(decode_at(text, at))) return false;
+        if (word_letter(utf8_decode_at(text, utf8_start_before(text, at))) && word_letter(utf8_decode_at(text, at))) return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/ui/utf8.h"
 
 namespace eng {
 
@@ -72,22 +73,9 @@ int UiFonts::pixel_size(float px) {
 std::vector<uint32_t> UiFonts::code_points(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        uint32_t c = n == 0 ? b : b & (0x3F >> n);
-        bool ok = true;
-        for (int k = 1; k <= n; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        out.push_back(ok ? c : 0xFFFD);
-        i += ok ? static_cast<size_t>(n) + 1 : 1;
+        size_t n = 1;
+        out.push_back(utf8_decode_at(s, i, &n));
+        i += n;
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
+#include "engine/ui/utf8.h"
 
 namespace eng {
 
@@ -22,23 +23,6 @@ float text_width(const ImFont& f, float px, const char* b, const char* e) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
-
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-uint32_t code_point_at(const std::string& s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) return 0xFFFD;
-    uint32_t c = n == 0 ? b : b & (0x3F >> n);
-    for (int k = 1; k <= n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    return c;
-}
-
-size_t start_before(const std::string& s, size_t i) {
-    size_t p = i - 1;
-    while (p > 0 && continuation(s[p])) --p;
-    return p;
-}
 
 // Japanese and Chinese line rules: closing punctuation, the prolonged sound mark and small kana
 // never start a line; opening brackets never end one.
@@ -73,12 +57,12 @@ std::vector<TextLine> layout_text(const ImFont& font, float px, const std::strin
                 const char* brk = font.CalcWordWrapPositionA(scale, s + b, s + nl, wrap_width);
                 e = static_cast<size_t>(brk - s);
                 if (e == b && b < nl) e = b + 1;  // always make progress
-                while (e < nl && continuation(s[e])) ++e;
+                while (e < nl && utf8_continuation(s[e])) ++e;
                 // A break between two characters (not at a space) that the line rules forbid moves
                 // back, taking the character before it down to the next line.
-                while (e < nl && !is_space(s[e]) && !is_space(s[e - 1]) && start_before(text, e) > b &&
-                       (no_line_start(code_point_at(text, e)) || no_line_end(code_point_at(text, start_before(text, e)))))
-                    e = start_before(text, e);
+                while (e < nl && !is_space(s[e]) && !is_space(s[e - 1]) && utf8_start_before(text, e) > b &&
+                       (no_line_start(utf8_decode_at(text, e)) || no_line_end(utf8_decode_at(text, utf8_start_before(text, e)))))
+                    e = utf8_start_before(text, e);
             }
             size_t shown_end = e;
             while (shown_end > b && is_space(s[shown_end - 1])) --shown_end;
