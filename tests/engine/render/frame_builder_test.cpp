@@ -46,6 +46,16 @@ protected:
         r->materials = {std::move(m)};
         return r;
     }
+    // A tree: a sphere whose first half is the trunk (slot 0) and the rest its leaves (slot 1).
+    eng::MeshRenderer* tree(vec3 pos, eng::MaterialRef trunk, eng::MaterialRef leaves) {
+        auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
+        const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
+        two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
+        eng::MeshRenderer* r = block(pos, std::move(trunk));
+        r->mesh = two_slots;
+        r->materials.push_back(std::move(leaves));
+        return r;
+    }
     eng::Light* light(eng::LightType type, vec3 pos, float intensity = 1) {
         eng::Object* o = scene().create_object("Light");
         o->transform().set_pose(pos, eng::euler(50, -30, 0));
@@ -307,13 +317,7 @@ TEST_F(Frames, PlantsSwayOnlyAtTheLevelsThatSpendOnLooks) {
     const eng::MaterialRef stone = material("Stone", "gen/textures/stone.png");
     for (int i = 0; i < 300; ++i) block({static_cast<float>(i % 30) - 15, 0, 20 + static_cast<float>(i / 30)}, leaves, "builtin:sphere");
     for (int i = 0; i < 10; ++i) block({static_cast<float>(i) - 5, 0, 30}, stone, "builtin:sphere");
-    // A trunk in slot 0 bends with the leaves in slot 1.
-    auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
-    const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
-    two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
-    eng::MeshRenderer* tree = block({0, 0, 25}, stone);
-    tree->mesh = two_slots;
-    tree->materials.push_back(leaves);
+    tree({0, 0, 25}, stone, leaves);  // a trunk in slot 0 bends with the leaves in slot 1
     for (int level = 0; level <= 5; ++level) {
         SCOPED_TRACE(level);
         quality_ = eng::default_quality_levels()[static_cast<size_t>(level)];
@@ -346,13 +350,7 @@ TEST_F(Frames, ShadowsSwayWithTheirPlants) {
     for (int i = 0; i < 20; ++i) block({static_cast<float>(i) * 0.5f - 5, 0, 5}, leaves, "builtin:sphere");
     for (int i = 0; i < 5; ++i) block({static_cast<float>(i) - 2, 0, 7}, stone, "builtin:sphere");
     block({3, 0, 8}, gale, "builtin:sphere");
-    // A trunk in slot 0 with leaves in slot 1 sways whole, its shadow too.
-    auto two_slots = std::make_shared<eng::Mesh>(*eng::load_mesh("builtin:sphere"));
-    const uint32_t half = static_cast<uint32_t>(two_slots->indices.size() / 6 * 3);
-    two_slots->submeshes = {{0, half}, {half, static_cast<uint32_t>(two_slots->indices.size()) - half}};
-    eng::MeshRenderer* tree = block({0, 0, 9}, stone);
-    tree->mesh = two_slots;
-    tree->materials.push_back(leaves);
+    tree({0, 0, 9}, stone, leaves);  // a trunk with leaves sways whole, its shadow too
     for (int level = 0; level <= 5; ++level) {
         SCOPED_TRACE(level);
         quality_ = eng::default_quality_levels()[static_cast<size_t>(level)];

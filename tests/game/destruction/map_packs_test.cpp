@@ -79,6 +79,13 @@ protected:
         ground->transform().set_position(eng::vec3(0, 9.5f, 0));
         ground->add_component<eng::BoxCollider>()->set_size(eng::vec3(120, 1, 120));
     }
+    // A share a frame until the build is done, as the viewer does.
+    void finish(game::MapBuild& build) {
+        while (build.pending()) {
+            build.update();
+            run_frames(1);
+        }
+    }
     std::map<std::string, eng::vec3> block_positions() {
         std::map<std::string, eng::vec3> out;
         for (eng::Object* o : scene().objects())
@@ -103,10 +110,7 @@ TEST_P(MapPack, StandsTwentySecondsThenSleeps) {
     std::map<std::string, eng::vec3> placed;
     for (const eng::Transform* t : plan->transform().children())
         placed[built->path() + "/" + t->object()->name()] = eng::vec3(0, 10, 0) + t->local_position();
-    while (build.pending()) {
-        build.update();
-        run_frames(1);
-    }
+    finish(build);
 
     ASSERT_EQ(placed.size(), static_cast<size_t>(c.blocks)) << "the index and the template disagree";
     ASSERT_EQ(block_positions().size(), placed.size()) << "every block built";
@@ -155,10 +159,7 @@ TEST_P(MapPack, TheViewerWeldsThePairsContactsWeldAsStrongly) {
     game::MapBuild build;
     eng::Object* built = build.start(scene(), *plan, eng::vec3(0, 10, 0), eng::quat(1, 0, 0, 0));
     EXPECT_TRUE(build.planned()) << "a map of box blocks is welded from its plan";
-    while (build.pending()) {
-        build.update();
-        run_frames(1);
-    }
+    finish(build);
     const test::Welds planned = test::welds_of(*built);
     scene().destroy(built);
     run_frames(1);

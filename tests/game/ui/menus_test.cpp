@@ -53,6 +53,17 @@ protected:
         engine().input().mouse_button_event(eng::MouseButton::Left, false);
         run_frames(1);
     }
+    void key(const char* k) {
+        engine().input().key_event(k, true);
+        run_frames(1);
+        engine().input().key_event(k, false);
+        run_frames(1);
+    }
+    // The name of the highlighted control, "" when none is.
+    std::string focused() {
+        const eng::Selectable* s = eng::EventSystem::of(scene()).selected();
+        return s ? s->object()->name() : std::string();
+    }
     // Frames until the active scene has the build index, reading `bar` every frame it is there.
     std::vector<float> frames_until(int index, const eng::Ref<eng::Slider>& bar, int limit = 600) {
         std::vector<float> seen;
@@ -155,16 +166,6 @@ TEST_F(Menus, QuitAsksTheRunToEnd) {
 TEST_F(Menus, KeysWalkTheButtonsAndEnterPressesOne) {
     engine().scenes().load_now(kMenu);
     run_frames(1);
-    auto key = [&](const char* k) {
-        engine().input().key_event(k, true);
-        run_frames(1);
-        engine().input().key_event(k, false);
-        run_frames(1);
-    };
-    auto focused = [&] {
-        const eng::Selectable* s = eng::EventSystem::of(scene()).selected();
-        return s ? s->object()->name() : std::string();
-    };
     key("down");
     EXPECT_EQ(focused(), "First level");
     key("right");
@@ -181,22 +182,16 @@ TEST_F(Menus, KeysWalkTheButtonsAndEnterPressesOne) {
 TEST_F(Menus, KeysDoNothingUnderTheLoadingPanel) {
     engine().scenes().load_now(kMenu);
     run_frames(1);
-    auto key = [&](const char* k) {
-        engine().input().key_event(k, true);
-        run_frames(1);
-        engine().input().key_event(k, false);
-        run_frames(1);
-    };
     key("down");
     key("right");
     key("down");
-    ASSERT_EQ(eng::EventSystem::of(scene()).selected()->object()->name(), "Quit");
+    ASSERT_EQ(focused(), "Quit");
     scenesettings::SS->Load(2);
     EXPECT_EQ(eng::EventSystem::of(scene()).selected(), nullptr);
     key("return");
     EXPECT_FALSE(engine().quit_requested());
     key("up");
-    EXPECT_EQ(eng::EventSystem::of(scene()).selected(), nullptr) << "no focus is drawn over the panel";
+    EXPECT_EQ(focused(), "") << "no focus is drawn over the panel";
     frames_until(2, nullptr);
     EXPECT_TRUE(scene().find_path("/Player"));
 }
