@@ -40,13 +40,16 @@ protected:
         scene().find_path("/Map viewer/Bar/Build")->get_component<eng::Button>()->press();
         run_frames(2);
         Builder* b = game::Mapper::M->object()->get_component<Builder>();
-        // The ray from straight above a spot of the flat play area.
+        aim(*b);
+        return *b;
+    }
+    // The ray from straight above a spot of the flat play area.
+    void aim(Builder& b) {
         eng::Object* aim = scene().create_object("Aim");
         aim->transform().set_position({2, 30, 4});
         aim->transform().set_rotation(eng::look_rotation({0, -1, 0}, {0, 0, 1}));
-        b->cam = aim->add_component<eng::Camera>();
+        b.cam = aim->add_component<eng::Camera>();
         run_frames(1);
-        return *b;
     }
     void tap(const char* key, bool ctrl = false) {
         eng::Input& in = engine().input();
@@ -56,6 +59,12 @@ protected:
         in.key_event(key, false);
         if (ctrl) in.key_event("left ctrl", false);
         run_frames(1);
+    }
+    void press(const char* path) {
+        eng::Object* o = scene().find_path(path);
+        ASSERT_TRUE(o) << path;
+        o->get_component<eng::Button>()->press();
+        run_frames(2);
     }
     int walls() { return scene().count_with_tag("wall"); }
 };
@@ -154,6 +163,54 @@ TEST_F(EditorLevel, AfterEveryTestPlayOneEscapeOpensThePauseMenu) {
         run_frames(2);
         ASSERT_TRUE(b.editing());
         EXPECT_FALSE(menu->active_self());
+    }
+}
+
+// Once closed, the first-run tutorial stays closed on every way into the editor and out of it.
+TEST_F(EditorLevel, ADismissedTutorialStaysAwayThroughTheEditorAndItsTestPlay) {
+    for (const char* level : {"scenes/level1.json", "scenes/level2.json"}) {
+        SCOPED_TRACE(level);
+        eng::apply_control_scheme(engine().input(), ControlScheme::Touch);
+        engine().store().DeleteKey("Tut");
+        load_scene(level);
+        run_frames(2);
+        const eng::Object* tutorial = scene().find_path("/Touch player/HUD/Tutorial");
+        ASSERT_TRUE(tutorial);
+        ASSERT_TRUE(tutorial->active_self()) << "a first run shows it";
+        press("/Touch player/HUD/Tutorial/Card/Got it");
+        ASSERT_FALSE(tutorial->active_self());
+        ASSERT_EQ(engine().store().GetInt("Tut"), 1);
+        const auto still_away = [&](const char* when) { EXPECT_FALSE(tutorial->active_self()) << when; };
+        game::Mapper::M->MapViewer();
+        run_frames(2);
+        still_away("in the map viewer");
+        press("/Map viewer/Bar/Build");
+        still_away("in the editor");
+        Builder* b = game::Mapper::M->object()->get_component<Builder>();
+        press("/Editor panel/Top bar/Play");
+        still_away("in the test play");
+        press("/Touch player/HUD/Settings");
+        press("/Pause menu/Menu/Card/Maps");
+        ASSERT_TRUE(b->editing());
+        still_away("back in the editor");
+        // Unsaved edits: the map entry asks first, and the editor starts afresh.
+        aim(*b);
+        b->SpawnBox();
+        ASSERT_EQ(walls(), 1);
+        tap("escape");
+        press("/Pause menu/Menu/Card/Maps");
+        ASSERT_TRUE(scene().find_path("/Editor panel/Questions/Not saved")->active_in_hierarchy());
+        still_away("asked about the unsaved edits");
+        press("/Editor panel/Questions/Not saved/Discard");
+        ASSERT_TRUE(b->editing());
+        still_away("in the editor started afresh");
+        press("/Editor panel/Top bar/Back");
+        if (scene().find_path("/Editor panel/Questions/Not saved back")->active_in_hierarchy())
+            press("/Editor panel/Questions/Not saved back/Leave");
+        ASSERT_TRUE(scene().find_path("/Map viewer")->active_self());
+        still_away("in the viewer after the editor");
+        press("/Map viewer/Bar/Play");
+        still_away("playing the viewer's map");
     }
 }
 

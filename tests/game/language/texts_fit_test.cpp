@@ -1,6 +1,7 @@
 // Every text of every screen a player meets fits its box in all eight languages, on a landscape
 // and a portrait screen: measured with the UI's own fonts at the size the UI draws it (after
-// shrinking, for texts that may shrink), lines within the box and no word cut in two.
+// shrinking, for texts that may shrink), lines within the box and no word cut in two, and no
+// label pressed against the control beside it.
 #include <functional>
 #include <map>
 #include <set>
@@ -21,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/imgui/text_fit.h"
 #include "engine/ui/imgui/ui_fonts.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
 #include "game/language/language_index.h"
@@ -44,6 +46,7 @@ struct Drawn {
     std::string where;  // "language screen view: /object/path"
     std::string view;   // "language screen view"
     std::string panel;  // path of its panel (panel_of)
+    std::string path;   // of its object
 };
 
 std::string path_of(const eng::Object* o) {
@@ -61,6 +64,13 @@ const eng::Object* panel_of(const eng::Object* o) {
     return nullptr;
 }
 
+// A control a player presses or types into, as drawn in one view.
+struct Control {
+    std::string path;
+    eng::UIRect rect;
+    std::string panel;
+};
+
 // Texts on one panel, or on a panel and one inside it (a label and a button on a card), must stay
 // apart; a panel that merely lies over another (a prompt over the HUD) may cover its texts.
 bool related(const std::string& a, const std::string& b) {
@@ -70,6 +80,12 @@ bool related(const std::string& a, const std::string& b) {
 
 bool overlap(const eng::UIRect& a, const eng::UIRect& b) {
     return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+eng::UIRect widened(eng::UIRect r, float by) {
+    r.min.x -= by;
+    r.size.x += 2 * by;
+    return r;
 }
 
 class TextsFit : public test::GameSceneFixture {
@@ -99,13 +115,22 @@ protected:
         if (eng::Object* o = object(path)) o->set_active(true);
         run_frames(2);
     }
-    // Texts of the UI as it stands, noted under the view's name.
+    // Texts of the UI as it stands, and the controls beside them, noted under the view's name.
     void note(const std::string& view) {
         run_frames(1);
+        const float screen = static_cast<float>(engine().input().screen_width() * engine().input().screen_height());
+        for (const eng::Object* o : scene().objects()) {
+            const auto* rt = o->get_component<eng::RectTransform>();
+            if (!rt || !o->active_in_hierarchy() || !o->get_component<eng::Selectable>()) continue;
+            const eng::UIRect r = rt->screen_rect();
+            // A sheet's full-screen catcher of taps is no control beside a text.
+            if (r.size.x * r.size.y > 0.5f * screen) continue;
+            controls_[where_ + " " + view].push_back({path_of(o), r, path_of(panel_of(o))});
+        }
         for (const eng::UiDrawCmd& c : eng::build_ui_draw_list(scene(), 0).cmds)
             if (c.kind == eng::UiDrawKind::Text && c.caret < 0 && !c.text.empty())
                 drawn_.push_back({c, where_ + " " + view + ": " + path_of(c.source), where_ + " " + view,
-                                  path_of(panel_of(c.source))});
+                                  path_of(panel_of(c.source)), path_of(c.source)});
     }
     // A fresh start of a scene in a language, with the tutorial or the consent screen as asked.
     void start(int index, int language, eng::ControlScheme scheme, bool first_run) {
@@ -214,6 +239,7 @@ protected:
     }
 
     std::vector<Drawn> drawn_;
+    std::map<std::string, std::vector<Control>> controls_;  // by view
     std::string where_;
 
 private:
@@ -222,10 +248,11 @@ private:
 
 TEST_F(TextsFit, EveryTextFitsItsBoxApartFromTheOthersInEveryLanguageOnBothShapes) {
     ASSERT_TRUE(eng::UiFonts().have_files()) << "the UI's fonts are not installed (fonts-noto-core, fonts-droid-fallback)";
-    std::ostringstream offenders, overlapping;
+    std::ostringstream offenders, overlapping, crowding;
     std::set<std::string> views;
     for (const Screen& s : kScreens) {
         drawn_.clear();
+        controls_.clear();
         engine().input().set_screen_size(s.w, s.h);
         for (int l = 0; l < game::kLanguageCount; ++l) {
             where_ = std::string(game::language_code(l)) + " " + s.name;
@@ -266,11 +293,24 @@ TEST_F(TextsFit, EveryTextFitsItsBoxApartFromTheOthersInEveryLanguageOnBothShape
                         overlapping << "\n  " << da.where << " \"" << da.cmd.text << "\" and "
                                     << db.where.substr(view.size() + 2) << " \"" << db.cmd.text << "\"";
                 }
+        // A label keeps clear of the controls beside it by 0.4 of its line, or it reads as
+        // part of them; its own control (a button's label, a field's text) may hold it.
+        for (const auto& [view, texts] : by_view)
+            for (const auto& [i, ink] : texts) {
+                const Drawn& d = drawn_[i];
+                for (const Control& c : controls_[view])
+                    if (d.path != c.path && d.path.rfind(c.path + "/", 0) != 0 && related(d.panel, c.panel) &&
+                        overlap(widened(ink, 0.4f * px[i]), c.rect))
+                        crowding << "\n  " << d.where << " \"" << d.cmd.text << "\" and " << c.path << ": x "
+                                 << ink.min.x << " to " << ink.max().x << " beside " << c.rect.min.x << " to "
+                                 << c.rect.max().x;
+            }
     }
     // Each view of each language and shape was seen, so a broken walk cannot pass.
     EXPECT_EQ(views.size(), 2u * game::kLanguageCount * 24u);
     EXPECT_EQ(offenders.str(), "");
     EXPECT_EQ(overlapping.str(), "");
+    EXPECT_EQ(crowding.str(), "");
 }
 
 }  // namespace

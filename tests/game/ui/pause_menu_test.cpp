@@ -10,6 +10,7 @@
 
 #include "engine/control/first_person_controller.h"
 #include "engine/control/mouse_rotator.h"
+#include "engine/core/transform.h"
 #include "engine/input/control_scheme.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
@@ -718,8 +719,9 @@ void PrintTo(const PauseScreen& s, std::ostream* os) { *os << s.name; }
 class PauseLayout : public PauseMenuLevel, public ::testing::WithParamInterface<PauseScreen> {};
 
 // The menu uses the window it has: on a tall phone the buttons go on top and the settings'
-// columns stack, so the card fills the height instead of a strip in its middle; every control
-// stays on the card, apart from the others and big enough for a thumb.
+// columns stack, so the card fills the height instead of a strip in its middle; the settings
+// spread over the whole page; every control stays on the card, apart from the others and big
+// enough for a thumb.
 TEST_P(PauseLayout, TheCardFillsTheWindowAndItsControlsStayApartAndThumbSized) {
     const PauseScreen sc = GetParam();
     engine().input().set_screen_size(sc.w, sc.h);
@@ -756,6 +758,19 @@ TEST_P(PauseLayout, TheCardFillsTheWindowAndItsControlsStayApartAndThumbSized) {
             EXPECT_TRUE(apart) << p << " overlaps " << parts[i];
         }
         seen.push_back(r);
+    }
+    // The game page's settings reach into each quarter of the page: none is left empty while
+    // the others crowd.
+    const eng::UIRect page = rect("/Pages");
+    const eng::Transform& rows = scene().find_path("/Pause menu/Menu/Card/Pages/Game")->transform();
+    for (const int quarter : {0, 1, 2, 3}) {
+        const eng::vec2 low = page.min + eng::vec2(quarter % 2, quarter / 2) * page.size * 0.5f;
+        const eng::UIRect part{low, page.size * 0.5f};
+        bool used = false;
+        for (const eng::Transform* row : rows.children())
+            used = used || part.contains(row->object()->get_component<eng::RectTransform>()->screen_rect().center());
+        EXPECT_TRUE(used) << "the page's " << (quarter / 2 ? "upper " : "lower ") << (quarter % 2 ? "right" : "left")
+                          << " quarter is empty";
     }
     // The buttons sit in a row on top when tall, in a column at the left when wide.
     EXPECT_EQ(rect("/Game").min.y == rect("/Help").min.y, sc.tall);
