@@ -1,5 +1,6 @@
 #pragma once
 // A scene: owns its objects, runs their callbacks, sequences, scheduled calls and removals.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -67,6 +68,9 @@ public:
     // Every object in creation order (live ones; removals pending included).
     std::vector<Object*> objects() const;
     size_t object_count() const { return live_objects_; }
+    // Counts every change of any transform in the scene: a system that finds it unchanged knows
+    // nothing moved without walking its objects.
+    uint64_t pose_changes() const { return pose_changes_; }
 
     // Per-scene systems, created by their own modules.
     template <class T>
@@ -108,6 +112,7 @@ public:
     void activation_changed(Object* root, bool active);
 
 private:
+    friend class Transform;
     struct SeqEntry;
     struct InvokeEntry;
     struct Removal;
@@ -131,6 +136,7 @@ private:
     size_t live_objects_ = 0;
     std::vector<Object*> root_list_;  // may hold nullptr until compacted
     std::unordered_map<std::string, std::vector<Object*>> by_tag_;
+    uint64_t pose_changes_ = 0;
     std::vector<Component*> behaviours_;  // awake components with per-frame callbacks; nullptr holes
     std::vector<Ref<Component>> pending_start_;  // weak: a component may go before its start
     std::vector<std::unique_ptr<SeqEntry>> sequences_;

@@ -7,6 +7,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 namespace eng {
 
@@ -171,6 +172,11 @@ void Transform::look_at(const vec3& target, const vec3& up) {
 }
 
 #undef RUBBLE_REFUSE_POSE_IF_
+
+void Transform::touch() {
+    ++version_;
+    ++owner_->scene().pose_changes_;
+}
 
 uint32_t Transform::hierarchy_version() const {
     uint32_t v = 0;

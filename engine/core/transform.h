@@ -70,7 +70,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
-    void touch() { ++version_; }
+    void touch();
 
     Object* owner_;
     Transform* parent_ = nullptr;

@@ -119,6 +119,9 @@ void PhysicsWorld::Impl::teleport(BodyBackend& b) {
 void PhysicsWorld::Impl::sync_transforms() {
     synced_frame = time().frame();
     synced_step = step;
+    // Nothing in the scene moved since the last look: every body is where the world has it. A
+    // sleeping map of thousands of blocks is then not walked at all.
+    if (scene.pose_changes() == synced_poses) return;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyBackend& b = *bodies[i];
         Transform& t = b.component->transform();
@@ -140,6 +143,7 @@ void PhysicsWorld::Impl::sync_transforms() {
         const uint32_t v = cb->owner ? relative_version(t, &cb->owner->transform()) : t.hierarchy_version();
         if (v != cb->seen_version) queue(*cb->component);
     }
+    synced_poses = scene.pose_changes();
 }
 
 void PhysicsWorld::Impl::flush() {

@@ -253,12 +253,16 @@ void PhysicsWorld::physics_step(float dt) {
     // With nothing awake and nothing changed a step moves nothing and finds no new contact (the
     // manifolds of resting pairs stay as they are), yet Bullet would still rebuild its islands and
     // walk every broadphase pair and every weld: most of the cost of a large sleeping map.
-    if (pushed || m.any_awake()) m.world.stepSimulation(dt, 0);
+    const bool stepped = pushed || m.any_awake();
+    if (stepped) m.world.stepSimulation(dt, 0);
 
     m.check_joints();
     m.remove_poisoned();
-    m.remove_fallen();
-    m.sleep_calm_islands();
+    // Both look at awake bodies only, and none is awake in a world that was not stepped.
+    if (stepped) {
+        m.remove_fallen();
+        m.sleep_calm_islands();
+    }
     for (BodyBackend* b : m.targeted) {
         b->has_target_position = b->has_target_rotation = false;
         if (!b->in_world || b->record.dynamic) continue;

@@ -72,6 +72,7 @@ struct PhysicsWorld::Impl {
     int64_t step = 0;
     int64_t synced_frame = -1;
     int64_t synced_step = -1;
+    uint64_t synced_poses = UINT64_MAX;  // the scene's pose changes at the last full sync
     float damping_step = 0;  // the step length the bodies' damping was computed for
     uint64_t next_serial = 1;
     size_t added_since_rebuild = 0;  // broadphase entries added since its trees were last rebuilt

@@ -244,12 +244,14 @@ TEST_F(PhysicsWorldTest, BodiesRestingOnSomethingRemovedWakeAndFall) {
 
 // A world with every body asleep is not stepped; whatever acts on it must still be seen.
 TEST_F(PhysicsWorldTest, AWorldAsleepStillAnswersForcesMovesNewBodiesAndVelocities) {
-    enum class Act { Force, Move, DropOnto, Velocity };
-    for (const Act act : {Act::Force, Act::Move, Act::DropOnto, Act::Velocity}) {
+    enum class Act { Force, Move, MoveParent, DropOnto, Velocity };
+    for (const Act act : {Act::Force, Act::Move, Act::MoveParent, Act::DropOnto, Act::Velocity}) {
         SCOPED_TRACE(static_cast<int>(act));
         new_scene();
         test::make_ground(scene());
+        Object* holder = scene().create_object("Holder");
         Object* box = test::make_box(scene(), vec3(0, 0.5f, 0), vec3(1), 1, "Box");
+        box->transform().set_parent(&holder->transform());
         auto* body = box->get_component<Rigidbody>();
         auto* log = box->add_component<PhysicsLog>();
         run_game_seconds(3);
@@ -259,12 +261,14 @@ TEST_F(PhysicsWorldTest, AWorldAsleepStillAnswersForcesMovesNewBodiesAndVelociti
         switch (act) {
         case Act::Force: body->AddForce(vec3(0, 0, 600)); break;
         case Act::Move: box->transform().set_position(vec3(0, 3, 0)); break;
+        case Act::MoveParent: holder->transform().set_position(vec3(0, 2.5f, 0)); break;
         case Act::DropOnto: test::make_box(scene(), vec3(0, 2, 0), vec3(1), 1, "Falling"); break;
         case Act::Velocity: body->set_velocity(vec3(0, 0, 2)); break;
         }
         run_game_seconds(1);
         if (act == Act::DropOnto) EXPECT_GT(log->count("enter"), enters) << "the falling box lands on it";
-        else if (act == Act::Move) EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f) << "fell back";
+        else if (act == Act::Move || act == Act::MoveParent)
+            EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f) << "fell back";
         else EXPECT_GT(box->transform().position().z, 0.05f) << "pushed along z";
     }
 }
