@@ -1,6 +1,7 @@
 target_sources(rubble_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/body_pair_dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/box_collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cached_axis_algorithm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capsule_collider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_first_solver.cpp

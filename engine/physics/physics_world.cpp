@@ -18,6 +18,10 @@ namespace eng {
 PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), self(w) {
     // Box pairs: Bullet's fast box test, reaching across the small gaps between blocks.
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &near_boxes);
+    // Hulls (fragments) against hulls and boxes: most such pairs after a break are apart.
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &hulls);
+    dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &hulls);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &hulls);
     world.setGravity(btVector3(0, -9.81f, 0));
     // Sleeping and static objects keep their bounds; moves of static ones update them by hand.
     world.setForceUpdateAllAabbs(false);

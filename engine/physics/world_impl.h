@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/physics/backends.h"
 #include "engine/physics/body_pair_dispatcher.h"
+#include "engine/physics/cached_axis_algorithm.h"
 #include "engine/physics/contact_first_solver.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/dynamics_world.h"
@@ -35,6 +36,8 @@ struct PhysicsWorld::Impl {
     // Bullet, in order of creation; members are destroyed in reverse (shapes before the world).
     btDefaultCollisionConfiguration config;
     NearBoxAlgorithm::CreateFunc near_boxes;
+    CachedAxisAlgorithm::CreateFunc hulls{config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
+                                                                                   CONVEX_HULL_SHAPE_PROXYTYPE)};
     BodyPairDispatcher dispatcher{&config};
     IndexedPairCache pairs;
     GridBroadphase broadphase{&pairs};

@@ -1,5 +1,6 @@
 // Contact and trigger messages, first-step contacts of blocks placed face to face, and a welded
 // stack that must stand, on a real Bullet world through the scene loop.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -417,6 +418,45 @@ TEST_F(PhysicsWorldTest, DebrisSleepsAtSpeedsThatKeepOtherBodiesAwake) {
         run_game_seconds(2);
         EXPECT_EQ(o->get_component<Rigidbody>()->is_sleeping(), c.sleeps);
     }
+}
+
+// Hull pairs near each other but apart skip Bullet's test; none may miss a contact for it.
+TEST_F(PhysicsWorldTest, HullsDroppedOnHullsAndBlocksRestOnThemAndOnePassingCloseTouchesNothing) {
+    test::make_ground(scene());
+    auto hull = [&](const vec3& at, const char* name) {
+        Object* o = scene().create_object(name);
+        o->transform().set_position(at);
+        auto* mc = o->add_component<eng::MeshCollider>();
+        mc->set_shared_mesh(eng::load_mesh("builtin:cube"));
+        mc->set_convex(true);
+        o->add_component<Rigidbody>();
+        return o;
+    };
+    Object* base = hull(vec3(0, 0.5f, 0), "Base");
+    Object* block = test::make_box(scene(), vec3(4, 0.5f, 0), vec3(1), 1);
+    auto* base_log = base->add_component<PhysicsLog>();
+    run_game_seconds(1);
+    // One falls 4 cm beside the base, long in reach of it; two more drop from 5 cm onto the base
+    // and the block: they must be caught where they meet, not once they have sunk in.
+    Object* beside = hull(vec3(1.04f, 3, 0), "Beside");
+    Object* on_base = hull(vec3(0, 1.55f, 0), "OnBase");
+    Object* on_block = hull(vec3(4, 1.55f, 0), "OnBlock");
+    float lowest_on_base = 2, lowest_on_block = 2;
+    for (int i = 0; i < 180; ++i) {
+        run_physics_steps(1);
+        lowest_on_base = std::min(lowest_on_base, on_base->transform().position().y);
+        lowest_on_block = std::min(lowest_on_block, on_block->transform().position().y);
+    }
+    EXPECT_GT(lowest_on_base, 1.49f);
+    EXPECT_GT(lowest_on_block, 1.49f);
+    EXPECT_NEAR(on_base->transform().position().y, 1.5f, 0.01f);
+    EXPECT_NEAR(on_block->transform().position().y, 1.5f, 0.01f);
+    EXPECT_NEAR(beside->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(base->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(block->transform().position().y, 0.5f, 0.02f);
+    const eng::Collider* beside_collider = beside->get_component<eng::Collider>();
+    for (const PhysicsLog::Entry& e : base_log->entries) EXPECT_NE(e.other, beside_collider) << e.what;
+    EXPECT_GT(base_log->count("enter"), 0);  // the one that landed on it
 }
 
 }  // namespace
