@@ -17,8 +17,10 @@ namespace {
 
 // The levels' terrains are 100 units tall; crater maths converts world heights with this.
 constexpr float kLevelTerrainHeight = 100.f;
-// Samples around a crater's centre its walls may slide over.
+// Samples around a crater's centre its walls may slide over; a patch wider than 9 samples (the
+// widest blasts dig) keeps as many beyond its edge, so that all of it lies in what is settled.
 constexpr int kSettleReach = 12;
+constexpr int kSettleRoom = kSettleReach - 4;
 // Rise over run of the steepest wall freshly blasted earth holds (about 52 degrees).
 constexpr float kEarthSlope = 1.3f;
 
@@ -138,11 +140,12 @@ void TerrainController::Modify(float Xpos, float Zpos, float strength, int radiu
         float rim_share = 1.f / static_cast<float>(radius);
         if (rim_count * rim_share > core_weight) rim_share = core_weight / 3.f / rim_count;
         // The patch with room around it for the hollow to widen into as its walls slide in.
+        const int around = std::max(kSettleReach, half + kSettleRoom);
         CraterWindow win;
-        win.x0 = std::max(1, px - kSettleReach);
-        win.z0 = std::max(1, pz - kSettleReach);
-        win.w = std::min(w - 2, px + kSettleReach) - win.x0 + 1;
-        win.h = std::min(w - 2, pz + kSettleReach) - win.z0 + 1;
+        win.x0 = std::max(1, px - around);
+        win.z0 = std::max(1, pz - around);
+        win.w = std::min(w - 2, px + around) - win.x0 + 1;
+        win.h = std::min(w - 2, pz + around) - win.z0 + 1;
         win.now = t->GetHeights(win.x0, win.z0, win.w, win.h);
         win.start = win.now;
         if (samples_ == w && stHeights.size() == static_cast<size_t>(w) * static_cast<size_t>(w))

@@ -353,3 +353,38 @@ TEST_F(LevelCraterTest, DiggingAtTheTerrainsBaseRaisesNoGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelCraterTest, APatchWiderThanTheSettlingReachChangesItsOwnSquareOnly) {
+    // Patches of 27 samples and more reach past the samples a crater's walls slide over; a
+    // light step, which slides nothing, lowers the core disc and raises the whole square alike,
+    // and digging on hollows and raises in every direction the same.
+    for (const float strength : {16.f, -16.f, 29000.f}) {
+        SCOPED_TRACE(testing::Message() << "strength " << strength);
+        ter->SetHeights(0, 0, std::vector<float>(kSide * kSide, 0.1f), kSide, kSide);
+        constexpr int kRad = 31, kHalf = kRad / 2;
+        dig(strength > 1000 ? 20 : 1, strength, kRad);
+        float rim = 0;
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x) {
+                const int dx = x - kMid, dz = z - kMid;
+                // Mirrored across both axes and the diagonal, the ground moved the same.
+                for (const auto& [mx, mz] : {std::pair{-dx, dz}, std::pair{dx, -dz}, std::pair{dz, dx}})
+                    EXPECT_NEAR(moved(x, z), moved(kMid + mx, kMid + mz), 1e-4f) << "sample " << x << ", " << z;
+                const bool in_square = std::abs(dx) <= kHalf && std::abs(dz) <= kHalf;
+                if (!in_square && strength < 1000) {
+                    EXPECT_EQ(moved(x, z), 0.f) << "sample " << x << ", " << z;
+                }
+            }
+        if (strength > 1000) continue;
+        // The light step: the square's corners rose (or sank) as far as its edges' middles.
+        rim = moved(kMid - kHalf, kMid - kHalf);
+        EXPECT_GT(rim * strength, 0.f);
+        EXPECT_NEAR(moved(kMid + kHalf, kMid), rim, 1e-6f);
+        EXPECT_NEAR(moved(kMid, kMid - kHalf), rim, 1e-6f);
+        EXPECT_LT(moved(kMid, kMid) * strength, 0.f) << "the centre moved the other way";
+    }
+}
+
+}  // namespace
