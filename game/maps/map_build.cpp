@@ -229,11 +229,7 @@ void MapBuild::step(int budget) {
                 }
     const size_t end = std::min(blocks_.size(), next_ + static_cast<size_t>(std::max(budget, 0)));
     for (; next_ < end; ++next_) switch_on(next_);
-    if (planned_) {
-        if (eng::Object* root = root_.get()) eng::PhysicsWorld::of(root->scene()).flush();
-        for (eng::Rigidbody* body : asleep_) body->Sleep();
-        asleep_.clear();
-    }
+    if (planned_) sleep_new_bodies();
     if (next_ == blocks_.size() && !planned_) {
         // The last share starts joining next frame; a step after its joining ends it sleeps.
         sleep_at_ = eng::time().frame_game() + 2 * kJoiningTime;
@@ -284,6 +280,13 @@ void MapBuild::weld_ready() {
     }
 }
 
+// The world first learns of this frame's bodies and welds, so that they sleep from the next step.
+void MapBuild::sleep_new_bodies() {
+    if (eng::Object* root = root_.get()) eng::PhysicsWorld::of(root->scene()).flush();
+    for (eng::Rigidbody* body : asleep_) body->Sleep();
+    asleep_.clear();
+}
+
 void MapBuild::weld_to_ground(size_t i, std::vector<eng::Rigidbody*>& touched) {
     eng::Object* a = blocks_[i].get();
     const Plan& p = plan_[i];
@@ -325,9 +328,7 @@ void MapBuild::update() {
         if (building()) {
             step();  // flushes and puts this frame's bodies to sleep
         } else if (!asleep_.empty()) {
-            eng::PhysicsWorld::of(root_->scene()).flush();
-            for (eng::Rigidbody* body : asleep_) body->Sleep();
-            asleep_.clear();
+            sleep_new_bodies();
         }
         if (!pending()) cancel();
         return;

@@ -72,6 +72,7 @@ private:
     void weld_ready();
     void weld_to_ground(size_t block, std::vector<eng::Rigidbody*>& touched);
     void switch_on(size_t block);
+    void sleep_new_bodies();
     // Takes out the next share of the replaced map's blocks; false once it is gone.
     bool take_down();
     void drop_replaced();
